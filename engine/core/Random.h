@@ -1,0 +1,27 @@
+// The game's uniform random source. Seeded once (--seed) so headless runs repeat exactly.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) : gen_(seed) {}
+    void Seed(uint64_t seed) { gen_.seed(seed); }
+    // Uniform float in [min, max] (both ends included, as the game's range rolls expect).
+    float Range(float min, float max);
+    // Uniform integer in [min, max) (max excluded); returns min when max <= min.
+    int RangeInt(int min, int max);
+    // Uniform in [0, 1].
+    float Value() { return Range(0.0f, 1.0f); }
+
+private:
+    std::mt19937_64 gen_;
+};
+
+// The process-wide source game code draws from; the runtime seeds it.
+Random& GlobalRandom();
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// The content library: scene and template files (JSON) under the content folder.
+//
+// Scene file:     {"scene": "Training Range", "objects": [ object, ... ]}
+// Template file:  {"template": "Kamikaze Drone", "base": "Drone Base" (optional), "object": object}
+// Object:         {"name": "...", "tag": "Untagged", "layer": "Default", "active": true,
+//                  "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
+//                  "components": [{"type": "TypeName", "enabled": true, field: value, ...}],
+//                  "children": [ object, ... ],
+//                  "template": "Name" (optional: this object is an instance of a template, whose
+//                  values its own keys override)}
+//
+// Overrides (an instance over its template, a template over its base) merge by one rule: plain keys are
+// replaced; the n-th component of a type merges into the n-th component of that type (extra ones are
+// added); children merge by name (new names are added).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+class TypeRegistry;
+class SceneObject;
+class Scene;
+
+class ContentLibrary {
+public:
+    ContentLibrary(std::string dir, TypeRegistry& types);
+
+    const std::string& Dir() const { return dir_; }
+    // Indexes scenes/ and templates/ below the content folder. Index errors (unreadable files, two
+    // files with the same name) are kept for CheckAll.
+    void Rescan();
+    std::vector<std::string> SceneNames() const;
+    std::vector<std::string> TemplateNames() const;
+    bool HasScene(const std::string& name) const;
+    bool HasTemplate(const std::string& name) const;
+
+    // Adds a scene or template given as JSON in code (tests, generated content).
+    void AddScene(const std::string& name, Json scene, const std::string& file = "(code)");
+    void AddTemplate(const std::string& name, Json templ, const std::string& file = "(code)");
+
+    // The scene's root objects with every template expanded: pure data, safe on a worker thread.
+    bool ExpandScene(const std::string& name, std::vector<Json>& objects, std::vector<ContentError>& errors);
+    // The template's object with its base chain and nested instances expanded.
+    bool ExpandTemplate(const std::string& name, Json& object, std::vector<ContentError>& errors);
+    // Builds an object tree from expanded JSON: not in any scene yet, no hooks run, references deferred
+    // into `ctx`. Returns null when the tree has errors.
+    std::shared_ptr<SceneObject> Build(const Json& object, LoadContext& ctx);
+
+    // Validates every scene and template: expands each and builds it without running anything.
+    std::vector<ContentError> CheckAll();
+
+private:
+    struct Entry {
+        std::string file;
+        Json data;  // null until read
+        bool loaded = false;
+    };
+    bool ReadEntry(Entry& e, std::vector<ContentError>& errors);
+    bool ExpandObject(Json& object, std::vector<ContentError>& errors, int depth);
+    bool ExpandTemplateLocked(const std::string& name, Json& object, std::vector<ContentError>& errors,
+                              int depth);
+
+    std::string dir_;
+    TypeRegistry& types_;
+    mutable std::mutex mutex_;
+    std::map<std::string, Entry> scenes_;
+    std::map<std::string, Entry> templates_;
+    std::vector<ContentError> indexErrors_;
+};
+
+}  // namespace engine

@@ -1,0 +1,330 @@
+// Reflection: each component (and each plain struct used in its fields) declares its fields and its
+// callable methods once, in a static Describe function next to the class:
+//
+//   static void Describe(engine::Describer<Vehicle>& d) {
+//       d.Field("Health", &Vehicle::Health).Field("explosion", &Vehicle::explosion);
+//       d.Method("ReceivedHit", &Vehicle::ReceivedHit);
+//   }
+//
+// That one table serves the scene loader, the state dump, widget event bindings and remote calls.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class SceneObject;
+class Component;
+class Scene;
+
+// One problem in a content file: the file, the JSON pointer of the bad value and a plain sentence.
+struct ContentError {
+    std::string file;
+    std::string pointer;
+    std::string message;
+    std::string Text() const;
+};
+
+// Resolves references and collects errors while objects are built from JSON.
+class LoadContext {
+public:
+    std::string file;
+    std::vector<ContentError> errors;
+    SceneObject* root = nullptr;  // relative paths start here (the template or instance root)
+    Scene* scene = nullptr;       // absolute paths ("/A/B") start at the scene's roots
+
+    void Error(const std::string& pointer, const std::string& message);
+    // Records a reference to resolve once the whole tree exists; `assign` receives the target object.
+    void DeferReference(const std::string& path, const std::string& pointer,
+                        std::function<bool(SceneObject*)> assign);
+    // Resolves every deferred reference; unresolved ones become errors. `extraRoots` are objects not yet
+    // in the scene that absolute paths may also name (a scene being loaded).
+    void ResolveReferences(const std::vector<SceneObject*>& extraRoots = {});
+
+private:
+    struct Pending {
+        std::string path, pointer;
+        SceneObject* base;
+        std::function<bool(SceneObject*)> assign;
+    };
+    std::vector<Pending> pending_;
+};
+
+// Writes references as paths: relative to `root` for objects inside it, absolute otherwise.
+struct SaveContext {
+    const SceneObject* root = nullptr;
+    std::string PathOf(const SceneObject* target) const;
+};
+
+// A bound method's fixed argument.
+using Arg = std::variant<std::monostate, bool, int, float, std::string, SceneObject*>;
+enum class ArgKind { Void, Bool, Int, Float, Text, Object };
+const char* ArgKindName(ArgKind k);
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* self, const Json& value, LoadContext& ctx, const std::string& pointer)> read;
+    std::function<Json(const void* self, const SaveContext& ctx)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::Void;
+    std::function<void(void* self, const Arg& arg)> invoke;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::function<std::shared_ptr<Component>()> create;  // set for registered components
+    bool described = false;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+    // Reads every key of `object` into `self`; unknown keys are errors (they are typos in content).
+    void ReadFields(void* self, const Json& object, LoadContext& ctx, const std::string& pointer,
+                    const std::vector<std::string>& reservedKeys = {}) const;
+    Json WriteFields(const void* self, const SaveContext& ctx) const;
+};
+
+template <class T>
+class Describer;
+
+namespace detail {
+template <class T>
+concept Describable = requires(Describer<T>& d) { T::Describe(d); };
+std::string Demangle(const char* name);
+}  // namespace detail
+
+// The type table of T, built from T::Describe on first use.
+template <class T>
+TypeInfo& TypeOf() {
+    static TypeInfo info = [] {
+        TypeInfo t;
+        t.name = detail::Demangle(typeid(T).name());
+        if constexpr (detail::Describable<T>) {
+            Describer<T> d(t);
+            T::Describe(d);
+        }
+        t.described = true;
+        return t;
+    }();
+    return info;
+}
+
+// ---- value codecs: how one field type reads from and writes to JSON ----
+
+template <class V, class = void>
+struct ValueCodec;  // a field of an unsupported type fails to compile here
+
+std::string JsonTypeName(const Json& j);
+SceneObject* ComponentOwner(const Component* c);
+
+template <>
+struct ValueCodec<bool> {
+    static void Read(bool& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const bool& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<int> {
+    static void Read(int& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const int& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<unsigned> {
+    static void Read(unsigned& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const unsigned& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<float> {
+    static void Read(float& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const float& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<double> {
+    static void Read(double& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const double& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<std::string> {
+    static void Read(std::string& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const std::string& v, const SaveContext&) { return v; }
+};
+template <>
+struct ValueCodec<Vec2> {
+    static void Read(Vec2& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Vec2& v, const SaveContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct ValueCodec<Vec3> {
+    static void Read(Vec3& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Vec3& v, const SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+// Colours and other 4-vectors: [r, g, b, a] (a defaults to 1 when only three are given) or "#rrggbb[aa]".
+template <>
+struct ValueCodec<Vec4> {
+    static void Read(Vec4& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Vec4& v, const SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct ValueCodec<Quat> {
+    static void Read(Quat& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Quat& v, const SaveContext&);
+};
+
+template <class E>
+struct ValueCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(E& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        int i = static_cast<int>(v);
+        ValueCodec<int>::Read(i, j, ctx, p);
+        v = static_cast<E>(i);
+    }
+    static Json Write(const E& v, const SaveContext&) { return static_cast<int>(v); }
+};
+
+// References: {"ref": "Child/Part"} relative to the template root, {"ref": "/Game Manager"} absolute,
+// {"ref": "."} the root itself, or null.
+void ReadReference(const Json& j, LoadContext& ctx, const std::string& p,
+                   std::function<bool(SceneObject*)> assign);
+Json WriteReference(const SceneObject* target, const SaveContext& ctx);
+
+template <>
+struct ValueCodec<Handle<SceneObject>> {
+    static void Read(Handle<SceneObject>& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Handle<SceneObject>& v, const SaveContext& ctx) {
+        return WriteReference(v.Get(), ctx);
+    }
+};
+
+template <class C>
+struct ValueCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static void Read(Handle<C>& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const Handle<C>& v, const SaveContext& ctx) {
+        const C* c = v.Get();
+        return WriteReference(c ? ComponentOwner(c) : nullptr, ctx);
+    }
+};
+
+template <class V>
+struct ValueCodec<std::vector<V>> {
+    static void Read(std::vector<V>& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        if (!j.is_array()) {
+            ctx.Error(p, "expected an array, found " + JsonTypeName(j));
+            return;
+        }
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            ValueCodec<V>::Read(v[i], j[i], ctx, p + "/" + std::to_string(i));
+    }
+    static Json Write(const std::vector<V>& v, const SaveContext& ctx) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(ValueCodec<V>::Write(e, ctx));
+        return a;
+    }
+};
+// std::vector<bool> is a proxy container; lock lists use it, so it gets its own codec.
+template <>
+struct ValueCodec<std::vector<bool>> {
+    static void Read(std::vector<bool>& v, const Json& j, LoadContext& ctx, const std::string& p);
+    static Json Write(const std::vector<bool>& v, const SaveContext&);
+};
+
+// Plain structs with their own Describe (table rows such as a warhead's values).
+template <class S>
+struct ValueCodec<S, std::enable_if_t<detail::Describable<S> && !std::is_base_of_v<Component, S>>> {
+    static void Read(S& v, const Json& j, LoadContext& ctx, const std::string& p) {
+        if (!j.is_object()) {
+            ctx.Error(p, "expected an object, found " + JsonTypeName(j));
+            return;
+        }
+        TypeOf<S>().ReadFields(&v, j, ctx, p);
+    }
+    static Json Write(const S& v, const SaveContext& ctx) { return TypeOf<S>().WriteFields(&v, ctx); }
+};
+
+// ---- the describer ----
+
+template <class A>
+constexpr ArgKind ArgKindOf() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::Text;
+    else if constexpr (std::is_same_v<D, SceneObject*>) return ArgKind::Object;
+    else static_assert(sizeof(A) == 0, "bound methods take no argument or one bool, int, float, text or object");
+}
+
+template <class T>
+class Describer {
+public:
+    explicit Describer(TypeInfo& t) : t_(t) {}
+
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    Describer& Field(const char* name, V C::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](void* self, const Json& j, LoadContext& ctx, const std::string& p) {
+            ValueCodec<V>::Read(static_cast<T*>(self)->*member, j, ctx, p);
+        };
+        f.write = [member](const void* self, const SaveContext& ctx) {
+            return ValueCodec<V>::Write(static_cast<const T*>(self)->*member, ctx);
+        };
+        Replace(t_.fields, std::move(f));
+        return *this;
+    }
+
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    Describer& Method(const char* name, void (C::*m)()) {
+        MethodInfo mi{name, ArgKind::Void, [m](void* self, const Arg&) { (static_cast<T*>(self)->*m)(); }};
+        Replace(t_.methods, std::move(mi));
+        return *this;
+    }
+
+    template <class C, class A>
+        requires std::is_base_of_v<C, T>
+    Describer& Method(const char* name, void (C::*m)(A)) {
+        using D = std::remove_cvref_t<A>;
+        MethodInfo mi{name, ArgKindOf<A>(), [m](void* self, const Arg& a) {
+                          if (const D* v = std::get_if<D>(&a)) (static_cast<T*>(self)->*m)(*v);
+                          else (static_cast<T*>(self)->*m)(D{});
+                      }};
+        Replace(t_.methods, std::move(mi));
+        return *this;
+    }
+
+private:
+    template <class I>
+    static void Replace(std::vector<I>& list, I item) {
+        for (auto& e : list)
+            if (e.name == item.name) {
+                e = std::move(item);
+                return;
+            }
+        list.push_back(std::move(item));
+    }
+    TypeInfo& t_;
+};
+
+// Calls a method by name with an argument; false (and a warning) when no such method exists.
+bool InvokeMethod(Component& target, const std::string& method, const Arg& arg = {});
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+// The runtime: time, the loaded scene, the content library, engine systems and the frame loop.
+//
+// One frame:
+//  1. advance time; run the fixed 0.02 s physics steps that have accrued (bounded catch-up). Each step:
+//     physics-step hooks -> systems' Step (simulation, contacts, triggers) -> routines waiting for it;
+//  2. systems sample input;
+//  3. every-frame hooks, then routines (next-frame waits, timed waits, conditions) and delayed calls;
+//  4. after-frame hooks (cameras), then systems render (skipped headless);
+//  5. deferred destructions and scene switches take effect.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+struct TimeState {
+    float deltaTime = 0;          // this frame's scaled time; the physics step inside physics hooks
+    float unscaledDeltaTime = 0;  // this frame's real time
+    double time = 0;              // game time: sum of scaled frame times
+    double unscaledTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+    bool inPhysicsStep = false;
+};
+
+// An engine module that takes part in the frame (physics, input, rendering, audio ...).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void OnSceneLoaded(Scene&) {}
+    virtual void OnSceneUnloading(Scene&) {}
+    // One physics step of `dt` seconds, after the components' physics-step hooks.
+    virtual void Step(float) {}
+    virtual void SampleInput() {}
+    // After the every-frame hooks and routines, before after-frame hooks.
+    virtual void AfterFrameHooks() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+};
+
+struct RuntimeOptions {
+    bool headless = true;
+    std::string contentDir;  // empty: no content (tests that build scenes in code)
+    std::string dataDir;
+    uint64_t seed = 1;
+    // Headless runs advance by this fixed frame time so they repeat exactly.
+    float headlessFrameTime = 1.0f / 60.0f;
+    int maxPhysicsStepsPerFrame = 8;
+};
+
+// Progress of a background scene load; the switch happens at the end of the frame it completes in.
+struct SceneLoadOperation {
+    std::string sceneName;
+    float progress = 0;  // 0..1
+    bool done = false;
+    bool failed = false;
+    std::vector<ContentError> errors;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this process (the last one constructed and still alive).
+    static Runtime* Current();
+
+    const RuntimeOptions& Options() const { return options_; }
+    TimeState time;
+    Random& GetRandom() { return GlobalRandom(); }
+    ContentLibrary& Content() { return *content_; }
+    TypeRegistry& Types() { return types_; }
+    Scene& GetScene() { return *scene_; }
+
+    void AddSystem(std::unique_ptr<System> system);
+    template <class S>
+    S* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Loads a scene by name at once (start-up and tests). On failure the current scene stays and the
+    // errors are returned (and logged).
+    bool LoadSceneNow(const std::string& name, std::vector<ContentError>* errors = nullptr);
+    // Loads a scene at the end of this frame. False (and an error in the log) when no such scene exists.
+    bool LoadScene(const std::string& name);
+    // Loads in the background over several frames; switches at the end of the frame it completes in.
+    std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
+    // Replaces the scene with an empty one (tests).
+    void ResetScene(const std::string& name = "Untitled");
+
+    // Runs one frame of `frameTime` seconds of real time.
+    void Frame(float frameTime);
+    // Runs frames of the headless frame time.
+    void RunFrames(int count);
+    void RunSeconds(double seconds);
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // ---- routine scheduler (components call these through their own methods) ----
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component& owner);
+    void CallLater(Component& owner, std::string method, std::function<void()> fn, double delay,
+                   double interval);
+    void CancelCalls(const Component& owner, const std::string& method);
+    bool IsCallPending(const Component& owner, const std::string& method) const;
+    size_t ActiveRoutineCount() const;
+
+private:
+    struct RoutineEntry;
+    struct DelayedCall;
+    void Resume(RoutineEntry& e);
+    void ResumeWaiting(WaitKind kind);
+    void RunDelayedCalls();
+    void PhysicsStep();
+    void EndOfFrame();
+    void SwitchTo(std::unique_ptr<Scene> next);
+    void AdvanceBackgroundLoad();
+
+    RuntimeOptions options_;
+    TypeRegistry types_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<DelayedCall> calls_;
+    RoutineId nextRoutineId_ = 1;
+    double physicsAccumulator_ = 0;
+    bool quitRequested_ = false;
+    std::string pendingSceneName_;
+    struct BackgroundLoad;
+    std::unique_ptr<BackgroundLoad> background_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

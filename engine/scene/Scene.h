@@ -1,0 +1,118 @@
+// The objects of the loaded scene, plus the objects kept across scene changes. Runs the lifecycle hooks
+// and owns deferred destruction.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class Runtime;
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    Runtime& GetRuntime() const { return runtime_; }
+    const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return roots_; }
+
+    // A new empty object (active) under `parent`, or at the roots.
+    SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
+    // A copy of the template `templateName` at a world pose; null (and an error in the log) when the
+    // template is missing or bad. References inside the template point into the copy.
+    SceneObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation,
+                             SceneObject* parent = nullptr);
+    // A copy of a live object and its subtree. References into the subtree point into the copy; other
+    // references keep their targets.
+    SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    // Adds a subtree built elsewhere (not in any scene yet) and runs its hooks.
+    SceneObject* Adopt(std::shared_ptr<SceneObject> object, SceneObject* parent = nullptr);
+
+    // Deferred destruction: the object goes at the end of the frame, or after `delay` seconds of game time.
+    void Destroy(SceneObject* object, double delay = 0);
+    void Destroy(Component* component, double delay = 0);
+
+    // An object by absolute path "/A/B" (inactive included), or else the first active object whose name
+    // matches anywhere in the scene.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindByName(std::string_view name, bool includeInactive = false) const;
+    std::vector<SceneObject*> FindWithTag(std::string_view tag) const;  // active objects
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) {
+            auto v = r->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), v.begin(), v.end());
+        }
+        return out;
+    }
+
+    // Keeps a root object (and its subtree) alive across scene changes.
+    void KeepAcrossScenes(SceneObject* object);
+    bool IsKeptAcrossScenes(const SceneObject* object) const;
+    size_t ObjectCount() const;
+
+    // ---- used by the runtime ----
+    void RunPendingFirstFrames();
+    void RunPhysicsStepHooks();
+    void RunFrameHooks();
+    void RunAfterFrameHooks();
+    // Carries out destructions that are due. Returns how many objects went.
+    int ProcessDestructions(double now);
+    // Visits every live component (enabled, object active) in creation order.
+    template <class F>
+    void ForEachLive(F&& f) {
+        for (Component* c : live_)
+            if (c) f(*c);
+    }
+    // Hands the kept objects to `next` and tears everything else down with hooks.
+    void TransferKeptObjects(Scene& next);
+    void TearDown();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void Attach(const std::shared_ptr<SceneObject>& obj, SceneObject* parent);
+    void SetSceneRecursive(SceneObject& obj, Scene* scene);
+    // Hooks for a subtree that just became active in the hierarchy / stopped being.
+    void Activate(SceneObject& obj);
+    void Deactivate(SceneObject& obj);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void DestroyNow(SceneObject& obj);
+    void DestroyComponentNow(Component& c);
+    void CompactLive();
+    template <class F>
+    void RunHook(F&& f);
+
+    Runtime& runtime_;
+    std::string name_;
+    std::vector<std::shared_ptr<SceneObject>> roots_;
+    std::vector<SceneObject*> kept_;
+    std::vector<Component*> live_;  // null slots are compacted at the end of the frame
+    std::vector<Component*> firstFramePending_;
+    std::vector<Component*> scratch_;
+    struct PendingDestroy {
+        std::weak_ptr<SceneObject> object;
+        std::weak_ptr<Component> component;
+        double at;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    bool tearingDown_ = false;
+};
+
+}  // namespace engine
