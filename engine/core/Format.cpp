@@ -69,6 +69,8 @@ std::string FormatFloat(float v) {
     return std::string(digits, r.ptr);
 }
 
-std::string FormatInt(long long v) { return std::to_string(v); }
+std::string FormatInt(long long v) {
+    return std::to_string(v);
+}
 
 }  // namespace engine

@@ -18,9 +18,12 @@ LogState& State() {
 }
 const char* Prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "";
 }
@@ -32,11 +35,18 @@ void Write(LogLevel level, const std::string& text) {
     std::lock_guard lock(s.mutex);
     if (level >= s.echo) std::fprintf(stderr, "[%s] %s\n", Prefix(level), text.c_str());
     LogEntry e{level, text};
-    for (auto& [id, l] : s.listeners) l(e);
+    for (auto& [id, l] : s.listeners)
+        l(e);
 }
-void Info(const std::string& text) { Write(LogLevel::Info, text); }
-void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
-void Error(const std::string& text) { Write(LogLevel::Error, text); }
+void Info(const std::string& text) {
+    Write(LogLevel::Info, text);
+}
+void Warning(const std::string& text) {
+    Write(LogLevel::Warning, text);
+}
+void Error(const std::string& text) {
+    Write(LogLevel::Error, text);
+}
 void SetEchoLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().echo = level;
@@ -57,7 +67,9 @@ void RemoveListener(int id) {
 LogCapture::LogCapture() {
     id_ = log::AddListener([this](const LogEntry& e) { entries_.push_back(e); });
 }
-LogCapture::~LogCapture() { log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    log::RemoveListener(id_);
+}
 
 bool LogCapture::Contains(LogLevel level, const std::string& fragment) const {
     for (auto& e : entries_)

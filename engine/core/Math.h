@@ -22,10 +22,18 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
 
-inline Vec3 Forward() { return {0, 0, 1}; }
-inline Vec3 Up() { return {0, 1, 0}; }
-inline Vec3 Right() { return {1, 0, 0}; }
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Vec3 Forward() {
+    return {0, 0, 1};
+}
+inline Vec3 Up() {
+    return {0, 1, 0};
+}
+inline Vec3 Right() {
+    return {1, 0, 0};
+}
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 // Rotation of `degrees` about `axis` (any length but zero).
 Quat AngleAxis(float degrees, Vec3 axis);
@@ -65,7 +73,7 @@ float MoveTowards(float current, float target, float maxDelta);
 // Shortest signed difference between two angles in degrees, in (-180, 180].
 float DeltaAngle(float current, float target);
 float Repeat(float t, float length);  // t wrapped into [0, length)
-float Sign(float v);                   // 1 for v >= 0, -1 otherwise
+float Sign(float v);                  // 1 for v >= 0, -1 otherwise
 
 // Round to the nearest integer, ties to even (12.5 -> 12, 13.5 -> 14). Intended: the game's rules round
 // readouts and the horizon this way, so this one helper is used everywhere.

@@ -46,11 +46,11 @@ public:
     bool IsDestroying() const;
 
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* FindInChildren(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInParent() const;
+    T* FindInParents() const;
 
     // Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineId StartRoutine(Routine routine);
@@ -74,8 +74,8 @@ public:
     virtual void OnAfterFrame() {}
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnContactEnd(const Contact&) {}
-    virtual void OnTriggerEnter(Shape&) {}
-    virtual void OnTriggerExit(Shape&) {}
+    virtual void OnEnterTrigger(Shape&) {}
+    virtual void OnLeaveTrigger(Shape&) {}
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
 

@@ -14,8 +14,7 @@ public:
     Handle(const std::shared_ptr<T>& p) : p_(p) {}
     Handle(const std::weak_ptr<T>& p) : p_(p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : p_(other.Weak()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : p_(other.Weak()) {}
 
     // The target, or null once it has been destroyed.
     T* Get() const { return p_.lock().get(); }

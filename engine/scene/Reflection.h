@@ -106,7 +106,9 @@ class Describer;
 
 namespace detail {
 template <class T>
-concept Describable = requires(Describer<T>& d) { T::Describe(d); };
+concept Describable = requires(Describer<T>& d) {
+    T::Describe(d);
+};
 std::string Demangle(const char* name);
 }  // namespace detail
 
@@ -234,7 +236,8 @@ struct ValueCodec<std::vector<V>> {
     }
     static Json Write(const std::vector<V>& v, const SaveContext& ctx) {
         Json a = Json::array();
-        for (const auto& e : v) a.push_back(ValueCodec<V>::Write(e, ctx));
+        for (const auto& e : v)
+            a.push_back(ValueCodec<V>::Write(e, ctx));
         return a;
     }
 };
@@ -263,12 +266,19 @@ struct ValueCodec<S, std::enable_if_t<detail::Describable<S> && !std::is_base_of
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::Text;
-    else if constexpr (std::is_same_v<D, SceneObject*>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "bound methods take no argument or one bool, int, float, text or object");
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<D, SceneObject*>)
+        return ArgKind::Object;
+    else
+        static_assert(sizeof(A) == 0,
+                      "bound methods take no argument or one bool, int, float, text or object");
 }
 
 template <class T>
@@ -277,8 +287,7 @@ public:
     explicit Describer(TypeInfo& t) : t_(t) {}
 
     template <class V, class C>
-        requires std::is_base_of_v<C, T>
-    Describer& Field(const char* name, V C::*member) {
+    requires std::is_base_of_v<C, T> Describer& Field(const char* name, V C::*member) {
         FieldInfo f;
         f.name = name;
         f.read = [member](void* self, const Json& j, LoadContext& ctx, const std::string& p) {
@@ -292,20 +301,20 @@ public:
     }
 
     template <class C>
-        requires std::is_base_of_v<C, T>
-    Describer& Method(const char* name, void (C::*m)()) {
+    requires std::is_base_of_v<C, T> Describer& Method(const char* name, void (C::*m)()) {
         MethodInfo mi{name, ArgKind::Void, [m](void* self, const Arg&) { (static_cast<T*>(self)->*m)(); }};
         Replace(t_.methods, std::move(mi));
         return *this;
     }
 
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    Describer& Method(const char* name, void (C::*m)(A)) {
+    requires std::is_base_of_v<C, T> Describer& Method(const char* name, void (C::*m)(A)) {
         using D = std::remove_cvref_t<A>;
         MethodInfo mi{name, ArgKindOf<A>(), [m](void* self, const Arg& a) {
-                          if (const D* v = std::get_if<D>(&a)) (static_cast<T*>(self)->*m)(*v);
-                          else (static_cast<T*>(self)->*m)(D{});
+                          if (const D* v = std::get_if<D>(&a))
+                              (static_cast<T*>(self)->*m)(*v);
+                          else
+                              (static_cast<T*>(self)->*m)(D{});
                       }};
         Replace(t_.methods, std::move(mi));
         return *this;

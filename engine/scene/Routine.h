@@ -33,7 +33,9 @@ public:
     struct promise_type {
         WaitRequest wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -77,13 +79,21 @@ struct WaitAwaitable {
 };
 
 // Resume after `seconds` of game time (scaled, paused with the game).
-inline WaitAwaitable Seconds(double seconds) { return {{WaitKind::Seconds, seconds, {}}}; }
+inline WaitAwaitable Seconds(double seconds) {
+    return {{WaitKind::Seconds, seconds, {}}};
+}
 // Resume after `seconds` of real time, whatever the time scale.
-inline WaitAwaitable RealSeconds(double seconds) { return {{WaitKind::RealSeconds, seconds, {}}}; }
+inline WaitAwaitable RealSeconds(double seconds) {
+    return {{WaitKind::RealSeconds, seconds, {}}};
+}
 // Resume in the next frame, after the every-frame hooks.
-inline WaitAwaitable NextFrame() { return {{WaitKind::NextFrame, 0, {}}}; }
+inline WaitAwaitable NextFrame() {
+    return {{WaitKind::NextFrame, 0, {}}};
+}
 // Resume after the next physics step's contacts have been handled.
-inline WaitAwaitable NextPhysicsStep() { return {{WaitKind::NextPhysicsStep, 0, {}}}; }
+inline WaitAwaitable NextPhysicsStep() {
+    return {{WaitKind::NextPhysicsStep, 0, {}}};
+}
 // Resume on the first frame the condition holds (tested once per frame, from the next frame on).
 inline WaitAwaitable Until(std::function<bool()> condition) {
     return {{WaitKind::Until, 0, std::move(condition)}};

@@ -28,11 +28,12 @@ public:
     SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr);
     // A copy of the template `templateName` at a world pose; null (and an error in the log) when the
     // template is missing or bad. References inside the template point into the copy.
-    SceneObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation,
-                             SceneObject* parent = nullptr);
+    SceneObject* Spawn(const std::string& templateName, Vec3 position, Quat rotation,
+                       SceneObject* parent = nullptr);
     // A copy of a live object and its subtree. References into the subtree point into the copy; other
     // references keep their targets.
-    SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject* Clone(const SceneObject& original, Vec3 position, Quat rotation,
+                       SceneObject* parent = nullptr);
     // Adds a subtree built elsewhere (not in any scene yet) and runs its hooks.
     SceneObject* Adopt(std::shared_ptr<SceneObject> object, SceneObject* parent = nullptr);
 
@@ -44,18 +45,18 @@ public:
     // matches anywhere in the scene.
     SceneObject* Find(std::string_view nameOrPath) const;
     SceneObject* FindByName(std::string_view name, bool includeInactive = false) const;
-    std::vector<SceneObject*> FindWithTag(std::string_view tag) const;  // active objects
+    std::vector<SceneObject*> FindTagged(std::string_view tag) const;  // active objects
     template <class T>
     T* FindComponent(bool includeInactive = false) const {
         for (auto& r : roots_)
-            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = r->FindInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& r : roots_) {
-            auto v = r->GetComponentsInChildren<T>(includeInactive);
+            auto v = r->FindAllInChildren<T>(includeInactive);
             out.insert(out.end(), v.begin(), v.end());
         }
         return out;

@@ -29,7 +29,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    bool HasTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -81,10 +81,10 @@ public:
 
     Mat4 LocalMatrix() const;
     Mat4 WorldMatrix() const;
-    Vec3 TransformPoint(Vec3 p) const;
-    Vec3 InverseTransformPoint(Vec3 p) const;
-    Vec3 TransformDirection(Vec3 d) const;  // rotation only
-    Vec3 InverseTransformDirection(Vec3 d) const;
+    Vec3 LocalToWorld(Vec3 p) const;
+    Vec3 WorldToLocal(Vec3 p) const;
+    Vec3 LocalToWorldDirection(Vec3 d) const;  // rotation only
+    Vec3 WorldToLocalDirection(Vec3 d) const;
 
     void Translate(Vec3 delta, Space space = Space::Self);
     // Rotates by Euler angles in degrees about local (Self) or world axes.
@@ -104,13 +104,13 @@ public:
     // ---- components ----
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
     template <class T>
-    T* GetComponent() const {
+    T* Get() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -118,28 +118,28 @@ public:
     }
     // Depth first, the object itself first; inactive objects are skipped unless asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    T* FindInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (T* t = Get<T>()) return t;
         for (auto& ch : children_)
-            if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = ch->FindInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindAllInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     // The object itself, then its parents.
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindInParents() const {
         for (const SceneObject* o = this; o; o = o->parent_)
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->Get<T>()) return t;
         return nullptr;
     }
     template <class T>
-    T* AddComponent() {
+    T* Add() {
         auto c = std::make_shared<T>();
         T* raw = c.get();
         AttachComponent(std::move(c), TypeOf<T>());
@@ -156,7 +156,8 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        for (auto& ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
     void Touch() {
         ++transformVersion_;
@@ -181,26 +182,27 @@ private:
 
 // ---- Component helpers that need the complete SceneObject ----
 template <class T>
-T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+T* Component::Get() const {
+    return object_->Get<T>();
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return object_->GetComponentInChildren<T>(includeInactive);
+T* Component::FindInChildren(bool includeInactive) const {
+    return object_->FindInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const {
-    return object_->GetComponentInParent<T>();
+T* Component::FindInParents() const {
+    return object_->FindInParents<T>();
 }
 
 template <class C>
-void ValueCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Read(Handle<C>& v, const Json& j,
-                                                                                     LoadContext& ctx,
-                                                                                     const std::string& p) {
+void ValueCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Read(Handle<C>& v,
+                                                                                    const Json& j,
+                                                                                    LoadContext& ctx,
+                                                                                    const std::string& p) {
     v.Reset();
     ReadReference(j, ctx, p, [&v](SceneObject* o) {
         if (!o) return true;
-        C* c = o->GetComponent<C>();
+        C* c = o->Get<C>();
         if (!c) return false;
         v = Handle<C>(std::static_pointer_cast<C>(c->shared_from_this()));
         return true;

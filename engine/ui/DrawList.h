@@ -25,7 +25,7 @@ struct DrawTexture {
 };
 
 struct DrawCommand {
-    uint32_t textureId = 0;        // 0: plain white
+    uint32_t textureId = 0;       // 0: plain white
     Vec4 clip{0, 0, 1e9f, 1e9f};  // x, y, width, height in pixels
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
