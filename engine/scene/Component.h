@@ -83,12 +83,14 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class Runtime;
+    friend class ContentLibrary;
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;     // OnCreated has run
     bool live_ = false;        // OnEnabled ran without a matching OnDisabled
-    bool started_ = false;     // OnFirstFrame has run (or is queued)
+    bool started_ = false;     // OnFirstFrame has run
+    bool queued_ = false;      // waiting for its first-frame hook
     bool destroying_ = false;  // destruction requested
     int slot_ = -1;            // index in the scene's list of live components
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -47,16 +48,21 @@ public:
 
     void Error(const std::string& pointer, const std::string& message);
     // Records a reference to resolve once the whole tree exists; `assign` receives the target object.
+    // `baseId` names the template instance a relative path starts from (-1: `root`).
     void DeferReference(const std::string& path, const std::string& pointer,
-                        std::function<bool(SceneObject*)> assign);
+                        std::function<bool(SceneObject*)> assign, long long baseId = -1);
+    // Template instance roots by id, filled while building.
+    std::map<long long, SceneObject*> bases;
+    // Accept {"$ptr": address} references to live objects (cloning a live subtree).
+    bool allowPointers = false;
     // Resolves every deferred reference; unresolved ones become errors. `extraRoots` are objects not yet
     // in the scene that absolute paths may also name (a scene being loaded).
     void ResolveReferences(const std::vector<SceneObject*>& extraRoots = {});
 
 private:
     struct Pending {
-        std::string path, pointer;
-        SceneObject* base;
+        std::string path, pointer, file;
+        long long baseId;
         std::function<bool(SceneObject*)> assign;
     };
     std::vector<Pending> pending_;
@@ -65,6 +71,7 @@ private:
 // Writes references as paths: relative to `root` for objects inside it, absolute otherwise.
 struct SaveContext {
     const SceneObject* root = nullptr;
+    bool pointersOutside = false;  // write {"$ptr": ...} for targets outside `root` (cloning)
     std::string PathOf(const SceneObject* target) const;
 };
 
@@ -134,6 +141,8 @@ template <class V, class = void>
 struct ValueCodec;  // a field of an unsupported type fails to compile here
 
 std::string JsonTypeName(const Json& j);
+// A key as one JSON pointer segment ("~" and "/" escaped).
+std::string EscapePointer(const std::string& key);
 SceneObject* ComponentOwner(const Component* c);
 
 template <>

@@ -141,8 +141,10 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<DelayedCall> calls_;
     RoutineId nextRoutineId_ = 1;
+    uint64_t physicsStepCount_ = 0;
     double physicsAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
     std::string pendingSceneName_;
     struct BackgroundLoad;
     std::unique_ptr<BackgroundLoad> background_;

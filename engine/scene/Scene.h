@@ -87,12 +87,14 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Runtime;
     void Attach(const std::shared_ptr<SceneObject>& obj, SceneObject* parent);
     void SetSceneRecursive(SceneObject& obj, Scene* scene);
     // Hooks for a subtree that just became active in the hierarchy / stopped being.
     void Activate(SceneObject& obj);
     void Deactivate(SceneObject& obj);
     void ActivateComponent(Component& c);
+    void ActivateNew(Component& c);  // a component added to a live object
     void DeactivateComponent(Component& c);
     void DestroyNow(SceneObject& obj);
     void DestroyComponentNow(Component& c);

@@ -151,6 +151,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend class ContentLibrary;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
