@@ -1,0 +1,120 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+bool ToNumber(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+}
+bool ToInteger(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](double& out, bool allowNegative = false) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ToNumber(v, out) || (!allowNegative && out < 0)) {
+                error = a + " needs a number, not \"" + v + "\"";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--scene") {
+            if (!value(cl.scene)) return std::nullopt;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--frames") {
+            std::string v;
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ToInteger(v, n) || n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!number(s)) return std::nullopt;
+            cl.seconds = s;
+        } else if (a == "--input") {
+            if (!value(cl.inputFile)) return std::nullopt;
+        } else if (a == "--dump") {
+            if (!value(cl.dumpFile)) return std::nullopt;
+        } else if (a == "--dump-at") {
+            if (!number(cl.dumpAt)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshotFile)) return std::nullopt;
+        } else if (a == "--screenshot-at") {
+            if (!number(cl.screenshotAt)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(cl.contentDir)) return std::nullopt;
+        } else if (a == "--seed") {
+            std::string v;
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ToInteger(v, n) || n < 0) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--check-content") {
+            cl.checkContent = true;
+        } else if (a == "--list-scenes") {
+            cl.listScenes = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (cl.frames && cl.seconds) {
+        error = "--frames and --seconds cannot be used together";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+std::string UsageText() {
+    return R"(Usage: strikefeed [options]
+
+  --scene NAME          open this scene instead of the menu
+  --headless            no window and no sound device; every component still runs
+  --frames N            run N frames, then exit
+  --seconds S           run S seconds of game time, then exit
+  --input FILE          replay a timeline of input events (JSON)
+  --dump FILE           write the scene state as JSON ...
+  --dump-at T           ... at game time T (default 0: after the first frame)
+  --screenshot FILE     write a PNG of the window ...
+  --screenshot-at T     ... at game time T
+  --data-dir DIR        where preferences and saves live (default: the XDG data directory)
+  --content DIR         content folder (default: the one next to the game)
+  --seed N              seed of the random source (default 1)
+  --check-content       validate every scene and template file, list the errors, exit
+  --list-scenes         print the scene names and exit
+  --help                this text
+)";
+}
+
+}  // namespace app

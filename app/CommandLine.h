@@ -1,0 +1,32 @@
+// The game's command line, for players, developers and tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    std::string scene;  // empty: the menu (or the first scene there is)
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string inputFile;
+    std::string dumpFile;
+    double dumpAt = 0;
+    std::string screenshotFile;
+    double screenshotAt = 0;
+    std::string dataDir;
+    std::string contentDir;
+    unsigned long long seed = 1;
+    bool checkContent = false;
+    bool listScenes = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error` to a sentence for the player.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace app

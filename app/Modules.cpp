@@ -1,0 +1,35 @@
+#include "app/Modules.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/BasicComponents.h"
+#include "engine/scene/Runtime.h"
+
+#ifdef STRIKEFEED_HAS_PHYSICS
+#include "engine/physics/Module.h"
+#endif
+
+namespace app {
+
+void RegisterAllComponents(engine::TypeRegistry& types) {
+    engine::RegisterSceneComponents(types);
+#ifdef STRIKEFEED_HAS_PHYSICS
+    engine::RegisterPhysicsComponents(types);
+#endif
+}
+
+bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
+    (void)options;
+#ifdef STRIKEFEED_HAS_PHYSICS
+    engine::InstallPhysics(runtime);
+#endif
+    (void)runtime;
+    return true;
+}
+
+bool RequestScreenshot(engine::Runtime& runtime, const std::string& file) {
+    (void)runtime;
+    engine::log::Warning("no renderer in this build; the screenshot " + file + " is not written");
+    return false;
+}
+
+}  // namespace app

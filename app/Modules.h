@@ -1,0 +1,24 @@
+// Puts the engine modules and the game's components into a runtime.
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+class TypeRegistry;
+}  // namespace engine
+
+namespace app {
+
+struct ModuleOptions {
+    bool headless = true;
+    std::string inputFile;
+};
+
+void RegisterAllComponents(engine::TypeRegistry& types);
+// Adds the systems in frame order; false (with the reason logged) when a module could not start.
+bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options);
+// Asks the renderer for a PNG of the next frame; false when nothing renders (headless).
+bool RequestScreenshot(engine::Runtime& runtime, const std::string& file);
+
+}  // namespace app

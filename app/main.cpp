@@ -1,0 +1,135 @@
+// Strikefeed: the game executable. Reads the command line, builds the runtime, then runs frames until
+// the player quits or the requested frames or seconds have passed.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/Modules.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneDump.h"
+
+#ifdef STRIKEFEED_HAS_PREFS
+#include "engine/prefs/DataDir.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FindContentDir(const std::string& requested, const char* argv0) {
+    if (!requested.empty()) return requested;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0);
+    for (fs::path p : {exe.parent_path() / "content", exe.parent_path() / "../share/strikefeed/content"})
+        if (fs::is_directory(p / "scenes", ec)) return p.lexically_normal().string();
+    return STRIKEFEED_CONTENT_DIR;
+}
+
+std::string PickStartScene(engine::Runtime& rt, const std::string& requested) {
+    if (!requested.empty()) return requested;
+    if (rt.Content().HasScene("Menu")) return "Menu";
+    auto names = rt.Content().SceneNames();
+    return names.empty() ? std::string() : names.front();
+}
+
+bool WriteDump(engine::Runtime& rt, const std::string& file) {
+    std::ofstream out(file, std::ios::trunc);
+    out << engine::DumpScene(rt.GetScene()).dump(2) << "\n";
+    if (!out) {
+        engine::log::Error("cannot write the dump " + file);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::fprintf(stderr, "strikefeed: %s\n", error.c_str());
+        return 2;
+    }
+    const app::CommandLine& cl = *parsed;
+    if (cl.help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    bool quietTools = cl.checkContent || cl.listScenes;
+    if (quietTools) engine::log::SetEchoLevel(engine::LogLevel::Warning);
+
+    engine::RuntimeOptions options;
+    options.headless = cl.headless || quietTools;
+    options.contentDir = FindContentDir(cl.contentDir, argv[0]);
+    options.seed = cl.seed;
+    options.dataDir = cl.dataDir;
+#ifdef STRIKEFEED_HAS_PREFS
+    if (options.dataDir.empty()) options.dataDir = engine::DefaultDataDir();
+#endif
+    engine::Runtime rt(options);
+    app::RegisterAllComponents(rt.Types());
+
+    if (cl.listScenes) {
+        for (auto& n : rt.Content().SceneNames())
+            std::cout << n << "\n";
+        return 0;
+    }
+    if (cl.checkContent) {
+        auto errors = rt.Content().CheckAll();
+        for (auto& e : errors)
+            std::cout << e.Text() << "\n";
+        std::cout << (errors.empty() ? "content is valid: " : "content has errors: ")
+                  << rt.Content().SceneNames().size() << " scenes, " << rt.Content().TemplateNames().size()
+                  << " templates, " << errors.size() << " errors\n";
+        return errors.empty() ? 0 : 1;
+    }
+
+    std::string scene = PickStartScene(rt, cl.scene);
+    if (scene.empty()) {
+        std::fprintf(stderr, "strikefeed: no scenes under %s\n", options.contentDir.c_str());
+        return 1;
+    }
+    if (!rt.Content().HasScene(scene)) {
+        std::fprintf(stderr, "strikefeed: there is no scene named \"%s\" (--list-scenes shows them)\n",
+                     scene.c_str());
+        return 2;
+    }
+    app::ModuleOptions moduleOptions{options.headless, cl.inputFile};
+    if (!app::InstallModules(rt, moduleOptions)) return 1;
+    if (!rt.LoadSceneNow(scene)) return 1;
+
+    bool dumped = cl.dumpFile.empty();
+    bool shot = cl.screenshotFile.empty();
+    long long frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!rt.QuitRequested()) {
+        if (cl.frames && frame >= *cl.frames) break;
+        if (cl.seconds && rt.time.time + 1e-9 >= *cl.seconds) break;
+        if (!shot && rt.time.time + options.headlessFrameTime + 1e-9 >= cl.screenshotAt) {
+            app::RequestScreenshot(rt, cl.screenshotFile);
+            shot = true;
+        }
+        if (options.headless) {
+            rt.Frame(options.headlessFrameTime);
+        } else {
+            auto now = std::chrono::steady_clock::now();
+            float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            rt.Frame(std::min(dt, 0.1f));
+        }
+        ++frame;
+        if (!dumped && rt.time.time + 1e-9 >= cl.dumpAt) {
+            if (!WriteDump(rt, cl.dumpFile)) return 1;
+            dumped = true;
+        }
+    }
+    if (!dumped && !WriteDump(rt, cl.dumpFile)) return 1;
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using app::ParseCommandLine;
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string err;
+    auto cl = ParseCommandLine({"--scene", "Training Range", "--headless", "--seconds", "2.5", "--dump",
+                                "d.json", "--dump-at", "1", "--seed", "7", "--data-dir", "/tmp/x", "--input",
+                                "in.json", "--screenshot", "s.png", "--screenshot-at", "0.5"},
+                               err);
+    ASSERT_TRUE(cl) << err;
+    EXPECT_EQ(cl->scene, "Training Range");
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(*cl->seconds, 2.5);
+    EXPECT_EQ(cl->dumpFile, "d.json");
+    EXPECT_EQ(cl->dumpAt, 1);
+    EXPECT_EQ(cl->seed, 7u);
+    EXPECT_EQ(cl->dataDir, "/tmp/x");
+    EXPECT_EQ(cl->inputFile, "in.json");
+    EXPECT_EQ(cl->screenshotAt, 0.5);
+}
+
+TEST(CommandLine, RejectsBadArgumentsWithAReason) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "ten"}, "whole number"},
+        {{"--frames", "-3"}, "whole number"},
+        {{"--seconds", "x"}, "needs a number"},
+        {{"--bogus"}, "unknown option"},
+        {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+    };
+    for (auto& [args, reason] : cases) {
+        std::string err;
+        EXPECT_FALSE(ParseCommandLine(args, err)) << args[0];
+        EXPECT_NE(err.find(reason), std::string::npos) << err;
+    }
+}

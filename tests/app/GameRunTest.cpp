@@ -1,0 +1,112 @@
+// Runs the real game executable headless, as a player's or a tester's command line would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string output;
+};
+
+Result RunGame(const std::string& args) {
+    std::string cmd = std::string(STRIKEFEED_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (p && fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+fs::path TempDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("strikefeed-app-" + name + "-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+const nlohmann::json* FindObject(const nlohmann::json& list, const std::string& name) {
+    for (auto& o : list)
+        if (o["name"] == name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(GameRun, ShippedContentIsValid) {
+    Result r = RunGame("--check-content");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("content is valid"), std::string::npos) << r.output;
+}
+
+TEST(GameRun, ListsScenes) {
+    Result r = RunGame("--list-scenes");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Sample"), std::string::npos);
+}
+
+TEST(GameRun, UnknownSceneExitsWithAClearMessage) {
+    Result r = RunGame("--headless --scene \"No Such Place\" --frames 1");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("no scene named \"No Such Place\""), std::string::npos) << r.output;
+}
+
+TEST(GameRun, HeadlessRunDumpsTheSceneAtTheRequestedTime) {
+    fs::path dir = TempDir("dump");
+    fs::path dump = dir / "state.json";
+    Result r = RunGame("--headless --scene Sample --seconds 2.4 --dump-at 2.2 --dump " + dump.string() +
+                       " --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dump);
+    auto d = nlohmann::json::parse(in);
+    EXPECT_EQ(d["scene"], "Sample");
+    EXPECT_NEAR(d["time"].get<double>(), 2.2, 0.02);
+    // The spawner makes a beacon every second and each lives 1.5 s: at 2.2 s two are alive.
+    const auto* spawned = FindObject(d["objects"], "Spawned");
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ((*spawned)["children"].size(), 2u);
+    // Each beacon's blinker points at its own light.
+    for (auto& b : (*spawned)["children"]) {
+        auto& blinker = b["components"][0]["fields"];
+        EXPECT_EQ(blinker["target"]["ref"], "/Spawned/Beacon/Light");
+    }
+    const auto* beaconB = FindObject(d["objects"], "Beacon B");
+    ASSERT_TRUE(beaconB);
+    EXPECT_EQ((*beaconB)["components"][0]["fields"]["interval"], 0.25) << "the derived template's override";
+    EXPECT_NEAR((*beaconB)["euler"][1].get<double>(), 99.0, 1.0) << "45 degrees a second for 2.2 s";
+    fs::remove_all(dir);
+}
+
+TEST(GameRun, SameSeedSameRun) {
+    fs::path dir = TempDir("seed");
+    Result a = RunGame("--headless --scene Sample --frames 30 --seed 3 --dump " + (dir / "a.json").string());
+    Result b = RunGame("--headless --scene Sample --frames 30 --seed 3 --dump " + (dir / "b.json").string());
+    ASSERT_EQ(a.exitCode, 0);
+    ASSERT_EQ(b.exitCode, 0);
+    std::ifstream fa(dir / "a.json"), fb(dir / "b.json");
+    EXPECT_EQ(nlohmann::json::parse(fa), nlohmann::json::parse(fb));
+    fs::remove_all(dir);
+}
+
+TEST(GameRun, BadContentIsReportedByTheChecker) {
+    fs::path dir = TempDir("bad");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "broken.json")
+        << R"({"scene":"Broken","objects":[{"name":"A","components":[{"type":"Spinner","speed":3}]}]})";
+    Result r = RunGame("--check-content --content " + dir.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("scenes/broken.json at /objects/0/components/0/speed"), std::string::npos)
+        << r.output;
+    Result run = RunGame("--headless --content " + dir.string() + " --scene Broken --frames 1");
+    EXPECT_NE(run.exitCode, 0) << "a broken scene must not start";
+    fs::remove_all(dir);
+}

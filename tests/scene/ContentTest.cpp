@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestComponents.h"
+#include "engine/scene/SceneDump.h"
+
+using namespace engine;
+using scenetest::Linker;
+using scenetest::Recorder;
+using scenetest::Survivor;
+
+namespace {
+
+Json J(const char* text) {
+    return Json::parse(text);
+}
+
+class ContentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenetest::Journal().clear();
+        scenetest::RegisterAll(rt.Types());
+        auto& c = rt.Content();
+        c.AddTemplate("Drone", J(R"({"template": "Drone", "object": {
+            "name": "Drone", "components": [{"type": "Linker", "target": {"ref": "Camera"},
+                                            "recorder": {"ref": "Camera"}, "list": [{"ref": "."}, {"ref": "Camera"}]}],
+            "children": [{"name": "Camera", "position": [0, 1, 0], "components": [{"type": "Recorder", "label": "cam"}]}]}})"));
+        c.AddTemplate("Armed Drone", J(R"({"template": "Armed Drone", "base": "Drone", "object": {
+            "name": "Armed Drone",
+            "components": [{"type": "Linker", "rows": [{"name": "TBG7V", "yield": 3}], "locks": [true, false]}],
+            "children": [{"name": "Camera", "position": [0, 2, 0]}, {"name": "Warhead"}]}})"));
+        c.AddScene("Range", J(R"({"scene": "Range", "objects": [
+            {"name": "Game Manager", "components": [{"type": "Recorder", "label": "gm"}]},
+            {"template": "Armed Drone", "name": "Player", "position": [0, 10, 0],
+             "components": [{"type": "Linker", "target": {"ref": "/Game Manager"}}]},
+            {"name": "Hidden", "active": false, "components": [{"type": "Recorder", "label": "hidden"}]}]})"));
+        c.AddScene("Next", J(R"({"scene": "Next", "objects": [{"name": "Floor"},
+            {"name": "Carrier", "components": [{"type": "Survivor", "id": 2}]}]})"));
+    }
+    Runtime rt{RuntimeOptions{.headless = true, .headlessFrameTime = 0.02f}};
+};
+
+}  // namespace
+
+TEST_F(ContentFixture, TemplateReferencesPointIntoEachCopy) {
+    SceneObject* a = rt.GetScene().Spawn("Drone", {0, 0, 0}, Identity());
+    SceneObject* b = rt.GetScene().Spawn("Drone", {5, 0, 0}, Identity());
+    ASSERT_TRUE(a && b);
+    Linker* la = a->Get<Linker>();
+    Linker* lb = b->Get<Linker>();
+    EXPECT_EQ(la->target.Get(), a->Find("Camera"));
+    EXPECT_EQ(lb->target.Get(), b->Find("Camera"))
+        << "the second copy still points at the first copy's camera";
+    EXPECT_EQ(lb->recorder.Get(), b->Find("Camera")->Get<Recorder>());
+    ASSERT_EQ(lb->list.size(), 2u);
+    EXPECT_EQ(lb->list[0].Get(), b);
+    EXPECT_NEAR(b->Find("Camera")->Position().x, 5, 1e-5f);
+}
+
+TEST_F(ContentFixture, BaseTemplatesMergeByRule) {
+    SceneObject* d = rt.GetScene().Spawn("Armed Drone", {0, 0, 0}, Identity());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Name(), "Armed Drone");
+    EXPECT_EQ(d->GetAll<Linker>().size(), 1u)
+        << "the derived Linker must merge into the base one, not add a second";
+    Linker* l = d->Get<Linker>();
+    EXPECT_EQ(l->target.Get(), d->Find("Camera"))
+        << "fields the derived template leaves alone come from the base";
+    ASSERT_EQ(l->rows.size(), 1u);
+    EXPECT_EQ(l->rows[0].name, "TBG7V");
+    EXPECT_EQ(l->rows[0].yield, 3);
+    EXPECT_EQ(l->locks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(d->Find("Camera")->LocalPosition().y, 2) << "children merge by name";
+    EXPECT_EQ(d->ChildCount(), 2u);
+}
+
+TEST_F(ContentFixture, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
+    SceneObject* outside = rt.GetScene().CreateObject("Outside");
+    SceneObject* d = rt.GetScene().Spawn("Drone", {0, 0, 0}, Identity());
+    d->Get<Linker>()->list.push_back(outside->Self());
+    SceneObject* copy = rt.GetScene().Clone(*d, {1, 0, 0}, Identity());
+    ASSERT_TRUE(copy);
+    Linker* l = copy->Get<Linker>();
+    EXPECT_EQ(l->target.Get(), copy->Find("Camera"));
+    EXPECT_EQ(l->list[0].Get(), copy);
+    EXPECT_EQ(l->list[2].Get(), outside);
+}
+
+TEST_F(ContentFixture, SceneLoadsWithInstancesOverridesAndHiddenObjects) {
+    ASSERT_TRUE(rt.LoadSceneNow("Range"));
+    Scene& s = rt.GetScene();
+    EXPECT_EQ(s.Name(), "Range");
+    SceneObject* player = s.Find("/Player");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Position().y, 10);
+    EXPECT_EQ(player->Get<Linker>()->target.Get(), s.Find("/Game Manager"))
+        << "scene override of a reference";
+    EXPECT_EQ(player->Get<Linker>()->rows.size(), 1u);
+    auto& j = scenetest::Journal();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "hidden:created"), 0) << "a hidden object ran its creation hook";
+    EXPECT_EQ(std::count(j.begin(), j.end(), "gm:created"), 1);
+}
+
+TEST_F(ContentFixture, BackgroundLoadReportsProgressAndSwitchesAtFrameEnd) {
+    ASSERT_TRUE(rt.LoadSceneNow("Range"));
+    auto op = rt.LoadSceneInBackground("Next");
+    float last = -1;
+    int frames = 0;
+    while (!op->done && frames < 200) {
+        EXPECT_EQ(rt.GetScene().Name(), "Range") << "the scene switched before the load completed";
+        rt.RunFrames(1);
+        EXPECT_GE(op->progress, last);
+        last = op->progress;
+        ++frames;
+    }
+    ASSERT_TRUE(op->done);
+    EXPECT_FALSE(op->failed);
+    EXPECT_EQ(op->progress, 1.0f);
+    EXPECT_EQ(rt.GetScene().Name(), "Next");
+    EXPECT_EQ(rt.GetScene().Find("/Player"), nullptr);
+}
+
+TEST_F(ContentFixture, SurvivorIsASingleInstanceAcrossScenes) {
+    SceneObject* first = rt.GetScene().CreateObject("Carrier");
+    first->Add<Survivor>()->id = 1;
+    ASSERT_TRUE(rt.LoadSceneNow("Next"));  // holds a second Carrier with id 2
+    rt.RunFrames(1);
+    auto all = rt.GetScene().FindComponents<Survivor>(true);
+    ASSERT_EQ(all.size(), 1u) << "a second copy of the carrier survived";
+    EXPECT_EQ(all[0]->id, 1) << "the copy that came along must win over the scene's own";
+    ASSERT_TRUE(rt.LoadSceneNow("Range"));
+    EXPECT_EQ(rt.GetScene().FindComponents<Survivor>(true).size(), 1u);
+}
+
+TEST_F(ContentFixture, DumpHoldsTransformsAndReflectedFields) {
+    ASSERT_TRUE(rt.LoadSceneNow("Range"));
+    Json d = DumpScene(rt.GetScene());
+    EXPECT_EQ(d["scene"], "Range");
+    const Json& player = d["objects"][1];
+    EXPECT_EQ(player["name"], "Player");
+    EXPECT_EQ(player["position"][1], 10.0);
+    EXPECT_EQ(player["components"][0]["type"], "Linker");
+    EXPECT_EQ(player["components"][0]["fields"]["target"]["ref"], "/Game Manager");
+    EXPECT_EQ(player["components"][0]["fields"]["rows"][0]["name"], "TBG7V");
+    EXPECT_EQ(d["objects"][2]["active"], false);
+}
+
+// ---- loader errors ----
+
+namespace {
+struct BadContent {
+    const char* what;
+    const char* scene;          // the scene file's text
+    const char* expectPointer;  // JSON pointer the error must name
+    const char* expectText;     // part of the sentence
+};
+
+class LoaderErrors : public ::testing::TestWithParam<BadContent> {};
+
+const BadContent kBad[] = {
+    {"unknown component", R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+     "/objects/0/components/0/type", "unknown component type \"Nope\""},
+    {"unknown field",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Recorder","lable":"x"}]}]})",
+     "/objects/0/components/0/lable", "no field \"lable\""},
+    {"wrong field type",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Recorder","label":5}]}]})",
+     "/objects/0/components/0/label", "expected a text"},
+    {"bad reference",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Linker","target":{"ref":"/Nobody"}}]}]})",
+     "/objects/0/components/0/target", "names no object"},
+    {"reference without the component",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Linker","recorder":{"ref":"/A"}}]}]})",
+     "/objects/0/components/0/recorder", "has no component"},
+    {"unknown template", R"({"scene":"S","objects":[{"template":"Ghost"}]})", "/objects/0/template",
+     "no template named \"Ghost\""},
+    {"unknown layer", R"({"scene":"S","objects":[{"name":"A","layer":"Nowhere"}]})", "/objects/0/layer",
+     "unknown layer"},
+    {"bad vector", R"({"scene":"S","objects":[{"name":"A","position":[1,2]}]})", "/objects/0/position",
+     "array of 3 numbers"},
+    {"bad row",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Linker","rows":[{"name":"x","yeld":2}]}]}]})",
+     "/objects/0/components/0/rows/0/yeld", "no field \"yeld\""},
+    {"override into a template",
+     R"({"scene":"S","objects":[{"template":"Drone","components":[{"type":"Linker","target":7}]}]})",
+     "/objects/0/components/0/target", "expected a reference"},
+    {"not JSON", R"({"scene":"S","objects":[)", "", "not valid JSON"},
+    {"no objects", R"({"scene":"S"})", "/objects", "needs an \"objects\" array"},
+};
+
+std::string Name(const ::testing::TestParamInfo<BadContent>& info) {
+    std::string n = info.param.what;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+}  // namespace
+
+TEST_P(LoaderErrors, NameTheFileAndPointerAndKeepThePreviousScene) {
+    const BadContent& bad = GetParam();
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("strikefeed-content-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "templates");
+    std::ofstream(dir / "scenes" / "s.json") << bad.scene;
+    std::ofstream(dir / "scenes" / "good.json") << R"({"scene":"Good","objects":[{"name":"Keep"}]})";
+    std::ofstream(dir / "templates" / "drone.json")
+        << R"({"template":"Drone","object":{"name":"Drone","components":[{"type":"Linker"}]}})";
+    {
+        Runtime rt(RuntimeOptions{.headless = true, .contentDir = dir.string()});
+        scenetest::RegisterAll(rt.Types());
+        ASSERT_TRUE(rt.LoadSceneNow("Good"));
+        LogCapture quiet;
+        std::vector<ContentError> errors;
+        std::string sceneName =
+            std::string(bad.scene).find("\"S\"") != std::string::npos && std::string(bad.what) != "not JSON"
+                ? "S"
+                : "s";
+        EXPECT_FALSE(rt.LoadSceneNow(sceneName, &errors)) << bad.what;
+        ASSERT_FALSE(errors.empty());
+        bool found = false;
+        for (auto& e : errors)
+            found |= e.file == "scenes/s.json" && e.pointer == bad.expectPointer &&
+                     e.message.find(bad.expectText) != std::string::npos;
+        EXPECT_TRUE(found) << bad.what << ": got " << errors[0].Text();
+        EXPECT_EQ(rt.GetScene().Name(), "Good") << "a bad scene replaced the running one";
+        EXPECT_NE(rt.GetScene().Find("/Keep"), nullptr);
+        auto all = rt.Content().CheckAll();
+        EXPECT_FALSE(all.empty()) << "the content checker missed: " << bad.what;
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, LoaderErrors, ::testing::ValuesIn(kBad), Name);
+
+TEST(TemplateErrors, BaseCyclesAndBrokenTemplatesFailCleanly) {
+    Runtime rt;
+    scenetest::RegisterAll(rt.Types());
+    rt.Content().AddTemplate("A", J(R"({"template":"A","base":"B","object":{"name":"A"}})"),
+                             "templates/a.json");
+    rt.Content().AddTemplate("B", J(R"({"template":"B","base":"A","object":{"name":"B"}})"),
+                             "templates/b.json");
+    LogCapture cap;
+    EXPECT_EQ(rt.GetScene().Spawn("A", {}, Identity()), nullptr);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "extends itself"));
+    EXPECT_EQ(rt.GetScene().Spawn("Missing", {}, Identity()), nullptr);
+    EXPECT_EQ(rt.GetScene().ObjectCount(), 0u) << "a failed spawn left half an object behind";
+}
