@@ -7,6 +7,9 @@
 #ifdef STRIKEFEED_HAS_PHYSICS
 #include "engine/physics/Module.h"
 #endif
+#ifdef STRIKEFEED_HAS_PREFS
+#include "engine/prefs/PreferenceSystem.h"
+#endif
 
 namespace app {
 
@@ -18,11 +21,15 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
-    (void)options;
+#ifdef STRIKEFEED_HAS_PREFS
+    if (!options.dataDir.empty())
+        runtime.AddSystem(std::make_unique<engine::PreferenceSystem>(options.dataDir));
+#endif
 #ifdef STRIKEFEED_HAS_PHYSICS
     engine::InstallPhysics(runtime);
 #endif
     (void)runtime;
+    (void)options;
     return true;
 }
 

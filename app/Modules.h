@@ -13,6 +13,7 @@ namespace app {
 struct ModuleOptions {
     bool headless = true;
     std::string inputFile;
+    std::string dataDir;
 };
 
 void RegisterAllComponents(engine::TypeRegistry& types);

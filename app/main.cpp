@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                      scene.c_str());
         return 2;
     }
-    app::ModuleOptions moduleOptions{options.headless, cl.inputFile};
+    app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
     if (!rt.LoadSceneNow(scene)) return 1;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "TestComponents.h"
 #include "engine/scene/SceneDump.h"
@@ -107,13 +109,14 @@ TEST_F(ContentFixture, BackgroundLoadReportsProgressAndSwitchesAtFrameEnd) {
     ASSERT_TRUE(rt.LoadSceneNow("Range"));
     auto op = rt.LoadSceneInBackground("Next");
     float last = -1;
-    int frames = 0;
-    while (!op->done && frames < 200) {
+    // Files are read on a worker thread, so the load takes wall time rather than a number of frames.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!op->done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(rt.GetScene().Name(), "Range") << "the scene switched before the load completed";
         rt.RunFrames(1);
         EXPECT_GE(op->progress, last);
         last = op->progress;
-        ++frames;
     }
     ASSERT_TRUE(op->done);
     EXPECT_FALSE(op->failed);
