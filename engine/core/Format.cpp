@@ -42,8 +42,11 @@ std::string FormatFixed(float v, int decimals) {
         }
         if (i < 0) keep.insert(keep.begin(), '1');
     }
-    std::string out = keep.substr(0, keep.size() - decimals);
-    if (decimals > 0) out += "." + keep.substr(keep.size() - decimals);
+    std::string out(keep, 0, keep.size() - decimals);
+    if (decimals > 0) {
+        out.push_back('.');
+        out.append(keep, keep.size() - decimals, decimals);
+    }
     bool allZero = out.find_first_not_of("0.") == std::string::npos;
     if (v < 0 && !allZero) out.insert(out.begin(), '-');
     return out;
