@@ -10,6 +10,9 @@
 #ifdef STRIKEFEED_HAS_PREFS
 #include "engine/prefs/PreferenceSystem.h"
 #endif
+#ifdef STRIKEFEED_HAS_AUDIO
+#include "engine/audio/Module.h"
+#endif
 
 namespace app {
 
@@ -17,6 +20,9 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
     engine::RegisterSceneComponents(types);
 #ifdef STRIKEFEED_HAS_PHYSICS
     engine::RegisterPhysicsComponents(types);
+#endif
+#ifdef STRIKEFEED_HAS_AUDIO
+    engine::RegisterAudioComponents(types);
 #endif
 }
 
@@ -27,6 +33,9 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
 #endif
 #ifdef STRIKEFEED_HAS_PHYSICS
     engine::InstallPhysics(runtime);
+#endif
+#ifdef STRIKEFEED_HAS_AUDIO
+    engine::InstallAudio(runtime);  // silent when headless or when no device opens
 #endif
     (void)runtime;
     (void)options;
