@@ -13,6 +13,9 @@
 #ifdef STRIKEFEED_HAS_AUDIO
 #include "engine/audio/Module.h"
 #endif
+#ifdef STRIKEFEED_HAS_NAV
+#include "engine/nav/Module.h"
+#endif
 
 namespace app {
 
@@ -24,6 +27,9 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
 #ifdef STRIKEFEED_HAS_AUDIO
     engine::RegisterAudioComponents(types);
 #endif
+#ifdef STRIKEFEED_HAS_NAV
+    engine::RegisterNavComponents(types);
+#endif
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
@@ -33,6 +39,9 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
 #endif
 #ifdef STRIKEFEED_HAS_PHYSICS
     engine::InstallPhysics(runtime);
+#endif
+#ifdef STRIKEFEED_HAS_NAV
+    engine::InstallNav(runtime);  // after physics: it bakes from the physics world's static shapes
 #endif
 #ifdef STRIKEFEED_HAS_AUDIO
     engine::InstallAudio(runtime);  // silent when headless or when no device opens

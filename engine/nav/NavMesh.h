@@ -1,0 +1,59 @@
+// A baked navigation mesh: the walkable surface of a level for one size of walker, and path queries
+// over it. Baked from plain triangles so it does not care where the level geometry came from.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavBakeSettings.h"
+#include "engine/nav/NavPath.h"
+
+namespace engine {
+
+class NavMesh {
+public:
+    NavMesh();
+    ~NavMesh();
+    NavMesh(NavMesh&&) noexcept;
+    NavMesh& operator=(NavMesh&&) noexcept;
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    // Bakes from triangles in world space (y up), three indices per triangle. Closed solids are wound
+    // with cross(b - a, c - a) pointing out of the solid, so their insides are known to be solid; a lone
+    // surface may be wound either way. Returns
+    // false on bad input, on empty input or when the build fails: LastError() says why and the mesh
+    // baked before (if any) stays in use.
+    bool Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+              const NavBakeSettings& settings);
+    void Clear();
+    bool IsBaked() const;
+    const std::string& LastError() const { return lastError_; }
+    // The settings of the mesh in use (defaults before the first successful bake).
+    const NavBakeSettings& Settings() const { return settings_; }
+    int TileCount() const;
+    int PolygonCount() const;
+
+    // How far from the mesh (half size of a box, per axis) a point may lie and still be snapped onto it.
+    Vec3 SnapExtents() const;
+    // The mesh point closest to `point` inside the box of `halfExtents` around it; none when the box
+    // holds no walkable surface.
+    std::optional<Vec3> ClosestPoint(Vec3 point, Vec3 halfExtents) const;
+    std::optional<Vec3> ClosestPoint(Vec3 point) const { return ClosestPoint(point, SnapExtents()); }
+    // The shortest path between two points (each snapped onto the mesh first).
+    NavPath FindPath(Vec3 start, Vec3 end) const;
+
+    // Backend state for the rest of engine/nav; opaque to everyone else.
+    struct Backend;
+    Backend* GetBackend() const { return backend_.get(); }
+
+private:
+    std::unique_ptr<Backend> backend_;
+    NavBakeSettings settings_;
+    std::string lastError_;
+};
+
+}  // namespace engine
