@@ -16,6 +16,10 @@
 #ifdef STRIKEFEED_HAS_NAV
 #include "engine/nav/Module.h"
 #endif
+#ifdef STRIKEFEED_HAS_RENDER
+#include "engine/render/Module.h"
+#include "engine/render/RenderSystem.h"
+#endif
 
 namespace app {
 
@@ -30,6 +34,9 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
 #ifdef STRIKEFEED_HAS_NAV
     engine::RegisterNavComponents(types);
 #endif
+#ifdef STRIKEFEED_HAS_RENDER
+    engine::RegisterRenderComponents(types);
+#endif
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
@@ -43,6 +50,9 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
 #ifdef STRIKEFEED_HAS_NAV
     engine::InstallNav(runtime);  // after physics: it bakes from the physics world's static shapes
 #endif
+#ifdef STRIKEFEED_HAS_RENDER
+    engine::InstallRender(runtime);  // creates no window when headless
+#endif
 #ifdef STRIKEFEED_HAS_AUDIO
     engine::InstallAudio(runtime);  // silent when headless or when no device opens
 #endif
@@ -52,6 +62,12 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
 }
 
 bool RequestScreenshot(engine::Runtime& runtime, const std::string& file) {
+#ifdef STRIKEFEED_HAS_RENDER
+    if (auto* r = runtime.GetSystem<engine::render::RenderSystem>(); r && !runtime.Options().headless) {
+        r->RequestScreenshot(file);
+        return true;
+    }
+#endif
     (void)runtime;
     engine::log::Warning("no renderer in this build; the screenshot " + file + " is not written");
     return false;

@@ -1,0 +1,65 @@
+#include "engine/render/MeshView.h"
+
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshBuilder.h"
+
+namespace engine::render {
+
+namespace {
+std::string KeyOf(const std::vector<MeshPart>& parts) {
+    std::string key;
+    for (const MeshPart& p : parts) {
+        key += p.shape;
+        key += '\0';
+        float f[14] = {p.size.x,     p.size.y,
+                       p.size.z,     p.position.x,
+                       p.position.y, p.position.z,
+                       p.rotation.x, p.rotation.y,
+                       p.rotation.z, p.color.x,
+                       p.color.y,    p.color.z,
+                       p.color.w,    static_cast<float>(p.segments)};
+        key.append(reinterpret_cast<const char*>(f), sizeof f);
+    }
+    return key;
+}
+}  // namespace
+
+std::shared_ptr<const MeshData> MeshForParts(const std::vector<MeshPart>& parts) {
+    static std::map<std::string, std::weak_ptr<const MeshData>> cache;
+    std::string key = KeyOf(parts);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        if (auto live = it->second.lock()) return live;
+    MeshBuilder b;
+    for (const MeshPart& p : parts) {
+        b.SetTransform(p.position, QuatFromEuler(p.rotation));
+        b.SetColor(p.color);
+        if (!b.AddShape(p.shape, p.size, p.segments))
+            log::Warning(
+                "mesh part shape \"" + p.shape +
+                "\" is not one of box, sphere, cylinder, cone, capsule, plane; the part is not drawn");
+    }
+    auto mesh = std::make_shared<const MeshData>(b.Take());
+    if (cache.size() > 4096) std::erase_if(cache, [](auto& e) { return e.second.expired(); });
+    cache[key] = mesh;
+    return mesh;
+}
+
+std::shared_ptr<const MeshData> MeshView::Mesh() {
+    if (fromCode_) return mesh_;
+    if (!mesh_ || builtParts_ != parts) {
+        mesh_ = MeshForParts(parts);
+        builtParts_ = parts;
+    }
+    return mesh_;
+}
+
+void MeshView::SetMesh(std::shared_ptr<const MeshData> mesh) {
+    mesh_ = std::move(mesh);
+    fromCode_ = mesh_ != nullptr;
+}
+
+}  // namespace engine::render

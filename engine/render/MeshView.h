@@ -1,0 +1,41 @@
+// Draws a mesh at its object's pose: either composed from `parts` (scene data) or set from code
+// (terrain, generated shapes). Objects whose parts are equal share one mesh.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshPart.h"
+#include "engine/scene/Component.h"
+
+namespace engine::render {
+
+class MeshView : public Component {
+public:
+    std::vector<MeshPart> parts;
+    Material material;
+
+    // The mesh to draw: built from `parts` whenever they changed, unless one was set from code.
+    std::shared_ptr<const MeshData> Mesh();
+    void SetMesh(std::shared_ptr<const MeshData> mesh);
+    // Run-time colour change (a hit flash, a chosen camouflage).
+    void SetColor(Vec4 color) { material.color = color; }
+    Vec4 Color() const { return material.color; }
+
+    static void Describe(Describer<MeshView>& d) {
+        d.Field("parts", &MeshView::parts).Field("material", &MeshView::material);
+    }
+
+private:
+    std::shared_ptr<const MeshData> mesh_;
+    std::vector<MeshPart> builtParts_;
+    bool fromCode_ = false;
+};
+
+// Builds (or finds the shared copy of) the mesh for a part list. Unknown shapes are skipped with a
+// warning naming them.
+std::shared_ptr<const MeshData> MeshForParts(const std::vector<MeshPart>& parts);
+
+}  // namespace engine::render

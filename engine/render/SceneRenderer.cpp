@@ -1,0 +1,703 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Atmosphere.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/GlitchEffect.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/SunLight.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine::render {
+
+using namespace gl;
+
+namespace {
+struct ParticleVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+};
+
+// Frustum planes from a view-projection matrix, for sphere culling.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes)
+            p /= glm::length(Vec3(p));
+    }
+    bool Sees(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+float MaxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (!glDeleteBuffers) return;
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : materialTextures_)
+        glDeleteTextures(1, &t);
+    for (auto& [k, t] : uiTextures_)
+        glDeleteTextures(1, &t.tex);
+    GLuint buffers[] = {cubeVbo_, particleVbo_, uiVbo_, uiIbo_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {emptyVao_, cubeVao_, particleVao_, uiVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint textures[] = {white_, target_.color, target_.depth, shadowTex_};
+    glDeleteTextures(4, textures);
+    GLuint fbos[] = {target_.fbo, target_.decalFbo, shadowFbo_};
+    glDeleteFramebuffers(3, fbos);
+}
+
+bool SceneRenderer::Init(std::string* error) {
+    if (!meshShader_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    if (!shadowShader_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
+    if (!skyShader_.Build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment, error)) return false;
+    if (!particleShader_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
+        return false;
+    if (!decalShader_.Build("decal", shaders::kDecalVertex, shaders::kDecalFragment, error)) return false;
+    if (!postShader_.Build("post", shaders::kFullscreenVertex, shaders::kPostFragment, error)) return false;
+    if (!uiShader_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    // The unit box the decals are drawn with.
+    MeshBuilder b;
+    b.AddBox(Vec3(1));
+    std::vector<Vec3> cube;
+    for (uint32_t i : b.Data().indices)
+        cube.push_back(b.Data().vertices[i].position);
+    glGenVertexArrays(1, &cubeVao_);
+    glGenBuffers(1, &cubeVbo_);
+    glBindVertexArray(cubeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(Vec3)), cube.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ui::DrawVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ui::DrawVertex),
+                          reinterpret_cast<void*>(offsetof(ui::DrawVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ui::DrawVertex),
+                          reinterpret_cast<void*>(offsetof(ui::DrawVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshData>& mesh) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh.get()];
+    // A freed mesh's address may come back for a new one; the owner check catches that.
+    if (g.vao && g.version == mesh->version && g.owner.lock() == mesh) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh->indices.size());
+    g.version = mesh->version;
+    g.owner = mesh;
+    return &g;
+}
+
+void SceneRenderer::PurgeMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint SceneRenderer::MaterialTexture(const std::string& path, const std::string& contentDir) {
+    if (path.empty()) return 0;
+    auto it = materialTextures_.find(path);
+    if (it != materialTextures_.end()) return it->second;
+    Image img;
+    std::string error;
+    std::string full = path.front() == '/' || contentDir.empty() ? path : contentDir + "/" + path;
+    GLuint tex = 0;
+    if (Image::LoadPng(full, img, &error)) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        log::Warning("texture " + path + " is not drawn: " + error);
+    }
+    materialTextures_[path] = tex;  // a failed load is remembered, so it is reported once
+    return tex;
+}
+
+GLuint SceneRenderer::UiTexture(const ui::DrawTexture* t) {
+    if (!t || t->id == 0) return white_;
+    GpuTexture& g = uiTextures_[t->id];
+    bool usable =
+        t->width > 0 && t->height > 0 && t->pixels.size() >= static_cast<size_t>(t->width) * t->height * 4;
+    if (!usable) return white_;
+    if (g.tex && g.version == t->version && g.width == t->width && g.height == t->height) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = t->version;
+    g.width = t->width;
+    g.height = t->height;
+    return g.tex;
+}
+
+void SceneRenderer::EnsureTarget(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (target_.fbo && target_.width == width && target_.height == height) return;
+    if (!target_.fbo) {
+        glGenFramebuffers(1, &target_.fbo);
+        glGenFramebuffers(1, &target_.decalFbo);
+        glGenTextures(1, &target_.color);
+        glGenTextures(1, &target_.depth);
+    }
+    target_.width = width;
+    target_.height = height;
+    glBindTexture(GL_TEXTURE_2D, target_.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, target_.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target_.depth, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::Error("the scene's render target is incomplete; the picture may stay black");
+    // Decals read the scene's depth while drawing into its colour, so they use a target without depth.
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.decalFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.color, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::EnsureShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return;
+    if (!shadowFbo_) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTex_);
+    }
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::DrawUiList(const ui::DrawList& list, const Mat4& proj, bool screenSpace, Vec2 screen,
+                               FrameStats& stats) {
+    if (list.vertices.empty() || list.indices.empty()) return;
+    uiShader_.Use();
+    uiShader_.Set("uProjection", proj);
+    uiShader_.Set("uTexture", 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(ui::DrawVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                 list.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    if (screenSpace) glEnable(GL_SCISSOR_TEST);
+    for (const ui::DrawCommand& c : list.commands) {
+        if (c.indexCount == 0 || static_cast<size_t>(c.firstIndex) + c.indexCount > list.indices.size())
+            continue;
+        const ui::DrawTexture* tex = nullptr;
+        for (const ui::DrawTexture* t : list.textures)
+            if (t && t->id == c.textureId) tex = t;
+        glBindTexture(GL_TEXTURE_2D, UiTexture(tex));
+        if (screenSpace) {
+            // Clip rectangles are top-left based; GL's scissor box starts at the bottom.
+            float x0 = std::clamp(c.clip.x, 0.0f, screen.x), y0 = std::clamp(c.clip.y, 0.0f, screen.y);
+            float x1 = std::clamp(c.clip.x + c.clip.z, 0.0f, screen.x);
+            float y1 = std::clamp(c.clip.y + c.clip.w, 0.0f, screen.y);
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(screen.y - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    if (screenSpace) glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
+    stats.drawCalls = stats.meshes = stats.triangles = stats.particles = stats.decals = 0;
+    if (++frame_ % 120 == 0) PurgeMeshes();
+    int sw = std::max(1, static_cast<int>(in.screen.x)), sh = std::max(1, static_cast<int>(in.screen.y));
+    int tw = std::max(1, static_cast<int>(std::lround(sw * in.quality.resolutionScale)));
+    int th = std::max(1, static_cast<int>(std::lround(sh * in.quality.resolutionScale)));
+    EnsureTarget(tw, th);
+
+    // ---- gather what this frame draws ----
+    Scene& scene = *in.scene;
+    Camera* camera = Camera::Current(scene);
+    SunLight* sun = nullptr;
+    Atmosphere* air = nullptr;
+    GlitchEffect* glitch = nullptr;
+    std::vector<MeshView*> views;
+    std::vector<DecalProjector*> decals;
+    std::vector<ParticleEmitter*> emitters;
+    scene.ForEachLive([&](Component& c) {
+        if (auto* m = dynamic_cast<MeshView*>(&c))
+            views.push_back(m);
+        else if (auto* e = dynamic_cast<ParticleEmitter*>(&c))
+            emitters.push_back(e);
+        else if (auto* d = dynamic_cast<DecalProjector*>(&c))
+            decals.push_back(d);
+        else if (auto* s = dynamic_cast<SunLight*>(&c))
+            sun = sun ? sun : s;
+        else if (auto* a = dynamic_cast<Atmosphere*>(&c))
+            air = air ? air : a;
+        else if (auto* g = dynamic_cast<GlitchEffect*>(&c))
+            glitch = glitch ? glitch : g;
+    });
+    Atmosphere defaultAir;
+    const Atmosphere& atm = air ? *air : defaultAir;
+    Vec3 sunDir = sun ? SafeNormalize(sun->Object().Forward()) : SafeNormalize(Vec3(0.4f, -0.75f, 0.55f));
+    Vec3 sunColor = sun ? sun->color * sun->intensity : Vec3(1.0f, 0.95f, 0.85f) * 1.1f;
+    bool shadows = in.quality.shadows && in.quality.shadowMapSize > 0 && (!sun || sun->shadows);
+    float shadowDistance = sun ? std::max(sun->shadowDistance, 1.0f) : 120.0f;
+    float softness = sun ? sun->shadowSoftness : 1.5f;
+
+    float aspect = static_cast<float>(sw) / static_cast<float>(sh);
+    Vec3 camPos(0, 2, -10);
+    Quat camRot = Identity();
+    Mat4 proj = projection::Perspective(60, aspect, 0.1f, 2000);
+    if (camera) {
+        camPos = camera->Object().Position();
+        camRot = camera->Object().Rotation();
+        proj = camera->ProjectionMatrix(aspect);
+    }
+    Mat4 view = projection::View(camPos, camRot);
+    Mat4 viewProj = proj * view;
+    Frustum frustum(viewProj);
+
+    std::vector<MeshDraw> draws;
+    std::vector<std::pair<Vec3, float>> spheres;  // world bounds of each draw, for culling
+    draws.reserve(views.size());
+    spheres.reserve(views.size());
+    for (MeshView* v : views) {
+        std::shared_ptr<const MeshData> mesh = v->Mesh();
+        GpuMesh* g = Upload(mesh);
+        if (!g) continue;
+        Mat4 model = v->Object().RenderMatrix();
+        draws.push_back({g, model, &v->material, static_cast<int>(mesh->TriangleCount())});
+        spheres.push_back({Vec3(model * Vec4(mesh->bounds.Center(), 1)),
+                           glm::length(mesh->bounds.Size()) * 0.5f * MaxScale(model)});
+    }
+
+    // ---- shadow map ----
+    Mat4 lightViewProj(1);
+    if (shadows) {
+        int size = in.quality.shadowMapSize;
+        EnsureShadowMap(size);
+        float radius = shadowDistance * 0.5f;
+        Vec3 center = camPos + camRot * Vec3(0, 0, radius);
+        Quat lightRot = LookRotation(sunDir, std::abs(sunDir.y) > 0.99f ? Forward() : Up());
+        Mat4 lightView = projection::View(Vec3(0), lightRot);
+        // Snap the centre to whole texels so shadows do not crawl as the camera moves.
+        Vec3 lc = Vec3(lightView * Vec4(center, 1));
+        float texel = 2 * radius / static_cast<float>(size);
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        float depthRange = 600;
+        Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                         lc.z - depthRange, lc.z + depthRange);
+        lightViewProj = lightProj * lightView;
+        Frustum lightFrustum(lightViewProj);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, size, size);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        shadowShader_.Use();
+        shadowShader_.Set("uLightViewProj", lightViewProj);
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const MeshDraw& d = draws[i];
+            if (!d.material->castShadows || d.material->color.a < 0.5f) continue;
+            if (!lightFrustum.Sees(spheres[i].first, spheres[i].second)) continue;
+            shadowShader_.Set("uModel", d.model);
+            glBindVertexArray(d.mesh->vao);
+            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // ---- scene: sky, meshes ----
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glViewport(0, 0, tw, th);
+    glDepthMask(GL_TRUE);
+    glClearColor(atm.fogColor.x, atm.fogColor.y, atm.fogColor.z, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    skyShader_.Use();
+    skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
+    skyShader_.Set("uTop", atm.skyTopColor);
+    skyShader_.Set("uHorizon", atm.skyHorizonColor);
+    skyShader_.Set("uGround", atm.groundColor);
+    skyShader_.Set("uSunDirection", sunDir);
+    skyShader_.Set("uSunColor", sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside (left-handed world)
+    glCullFace(GL_BACK);
+    meshShader_.Use();
+    meshShader_.Set("uViewProj", viewProj);
+    meshShader_.Set("uLightViewProj", lightViewProj);
+    meshShader_.Set("uSunDirection", sunDir);
+    meshShader_.Set("uSunColor", sunColor);
+    meshShader_.Set("uAmbient", atm.ambientColor);
+    meshShader_.Set("uCameraPosition", camPos);
+    meshShader_.Set("uFogColor", atm.fogColor);
+    meshShader_.Set("uFogRange", Vec2(atm.fogStart, atm.fogEnd));
+    meshShader_.Set("uFog", atm.fog ? 1 : 0);
+    meshShader_.Set("uShadows", shadows ? 1 : 0);
+    meshShader_.Set("uShadowTexel", shadows ? softness / static_cast<float>(in.quality.shadowMapSize) : 0.0f);
+    meshShader_.Set("uTexture", 0);
+    meshShader_.Set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Opaque first, then see-through surfaces over them.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const MeshDraw& d = draws[i];
+            bool transparent = d.material->color.a < 0.999f;
+            if (transparent != (pass == 1)) continue;
+            if (!frustum.Sees(spheres[i].first, spheres[i].second)) continue;
+            const Material& m = *d.material;
+            meshShader_.Set("uModel", d.model);
+            meshShader_.Set("uNormalMatrix", glm::transpose(glm::inverse(d.model)));
+            meshShader_.Set("uColor", m.color);
+            meshShader_.Set("uVertexColors", m.vertexColors ? 1 : 0);
+            meshShader_.Set("uEmissive", m.emissive);
+            meshShader_.Set("uUnlit", m.unlit ? 1 : 0);
+            GLuint tex = MaterialTexture(m.texture, in.contentDir);
+            meshShader_.Set("uHasTexture", tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+            glBindVertexArray(d.mesh->vao);
+            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+            ++stats.meshes;
+            stats.triangles += d.triangles;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // ---- decals, projected on the depth just drawn ----
+    if (!decals.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.decalFbo);
+        glViewport(0, 0, tw, th);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);  // the inside faces, so a camera within the box still sees the mark
+        decalShader_.Use();
+        decalShader_.Set("uViewProj", viewProj);
+        decalShader_.Set("uInverseViewProj", glm::inverse(viewProj));
+        decalShader_.Set("uViewport", Vec2(static_cast<float>(tw), static_cast<float>(th)));
+        decalShader_.Set("uDepth", 1);
+        decalShader_.Set("uTexture", 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, target_.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(cubeVao_);
+        for (DecalProjector* d : decals) {
+            Vec3 size = glm::max(d->size, Vec3(1e-3f));
+            Mat4 model = d->Object().RenderMatrix() * glm::translate(Mat4(1), Vec3(0, 0, size.z * 0.5f)) *
+                         glm::scale(Mat4(1), size);
+            Vec3 centre = Vec3(model * Vec4(0, 0, 0, 1));
+            float r = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                       glm::dot(Vec3(model[1]), Vec3(model[1])) +
+                                       glm::dot(Vec3(model[2]), Vec3(model[2])));
+            if (!frustum.Sees(centre, r)) continue;
+            decalShader_.Set("uModel", model);
+            decalShader_.Set("uInverseModel", glm::inverse(model));
+            decalShader_.Set("uColor", d->material.color);
+            decalShader_.Set("uRound", d->round ? 1 : 0);
+            GLuint tex = MaterialTexture(d->material.texture, in.contentDir);
+            decalShader_.Set("uHasTexture", tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+            glDrawArrays(GL_TRIANGLES, 0, 36);
+            ++stats.drawCalls;
+            ++stats.decals;
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glCullFace(GL_BACK);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    }
+
+    // ---- world-space canvases ----
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const WorldCanvas& wc : in.worldCanvases)
+        if (wc.list) DrawUiList(*wc.list, viewProj * wc.world, false, in.screen, stats);
+
+    // ---- particles as camera-facing billboards ----
+    {
+        Vec3 right = camRot * Vec3(1, 0, 0), up = camRot * Vec3(0, 1, 0), fwd = camRot * Vec3(0, 0, 1);
+        struct Sprite {
+            Vec3 center;
+            float size, rotation, depth;
+            Vec4 color;
+        };
+        std::vector<Sprite> blended, glowing;
+        for (ParticleEmitter* e : emitters) {
+            if (e->Particles().empty()) continue;
+            Mat4 world = e->worldSpace ? Mat4(1) : e->Object().RenderMatrix();
+            auto& out = e->additive ? glowing : blended;
+            for (const Particle& p : e->Particles()) {
+                float t = p.lifetime > 0 ? p.age / p.lifetime : 1;
+                Vec3 c = Vec3(world * Vec4(p.position, 1));
+                Vec4 col = p.color * ParticleEmitter::ColorAt(e->colorOverLife, t);
+                float size = p.size * ParticleEmitter::ValueAt(e->sizeOverLife, t);
+                float depth = glm::dot(c - camPos, fwd);
+                if (depth < -size) continue;
+                out.push_back({c, size, p.rotation, depth, col});
+            }
+        }
+        std::sort(blended.begin(), blended.end(),
+                  [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+        std::vector<ParticleVertex> verts;
+        auto build = [&](const std::vector<Sprite>& sprites) {
+            verts.clear();
+            verts.reserve(sprites.size() * 6);
+            for (const Sprite& s : sprites) {
+                float a = s.rotation * kDegToRad, h = s.size * 0.5f;
+                Vec3 r = (right * std::cos(a) + up * std::sin(a)) * h;
+                Vec3 u = (up * std::cos(a) - right * std::sin(a)) * h;
+                ParticleVertex q[4] = {{s.center - r - u, s.color, {0, 0}},
+                                       {s.center + r - u, s.color, {1, 0}},
+                                       {s.center + r + u, s.color, {1, 1}},
+                                       {s.center - r + u, s.color, {0, 1}}};
+                verts.insert(verts.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+            }
+        };
+        particleShader_.Use();
+        particleShader_.Set("uViewProj", viewProj);
+        particleShader_.Set("uCameraPosition", camPos);
+        particleShader_.Set("uFogColor", atm.fogColor);
+        particleShader_.Set("uFogRange", Vec2(atm.fogStart, atm.fogEnd));
+        particleShader_.Set("uFog", atm.fog ? 1 : 0);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto& sprites = pass == 0 ? blended : glowing;
+            if (sprites.empty()) continue;
+            build(sprites);
+            if (pass == 0)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            particleShader_.Set("uAdditive", pass);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)),
+                         verts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+            ++stats.drawCalls;
+            stats.particles += static_cast<int>(sprites.size());
+        }
+        glBindVertexArray(0);
+    }
+    glDepthMask(GL_TRUE);
+
+    // ---- post effects into the window ----
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, sw, sh);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    postShader_.Use();
+    postShader_.Set("uScene", 0);
+    postShader_.Set("uRows", static_cast<float>(sh));
+    float t = static_cast<float>(std::fmod(in.time, 100.0));
+    float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0;
+    if (glitch) {
+        glitch->ClampFields();
+        jitter = glitch->scanLineJitter;
+        jump = glitch->verticalJump;
+        shake = glitch->horizontalShake;
+        drift = glitch->colorDrift;
+        jumpTime = glitch->JumpTime();
+    }
+    float displacement = jitter > 0 ? 0.002f + std::pow(jitter, 3.0f) * 0.05f : 0.0f;
+    float threshold = std::clamp(1 - jitter * 1.2f, 0.0f, 1.0f);
+    postShader_.Set("uTime", t);
+    postShader_.Set("uJitter", Vec2(displacement, threshold));
+    postShader_.Set("uJump", Vec2(jump, jumpTime));
+    postShader_.Set("uShake", shake * 0.2f);
+    postShader_.Set("uDrift", Vec2(drift * 0.04f, t * 606.11f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.color);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    // ---- the UI on top ----
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Mat4 uiProj = glm::ortho(0.0f, in.screen.x, in.screen.y, 0.0f, -1.0f, 1.0f);
+    for (const ui::DrawList* list : in.screenLists)
+        if (list) DrawUiList(*list, uiProj, true, in.screen, stats);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+Image SceneRenderer::ReadBack(Vec2 screen) {
+    Image img;
+    img.width = std::max(1, static_cast<int>(screen.x));
+    img.height = std::max(1, static_cast<int>(screen.y));
+    img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
+    std::vector<uint8_t> raw(img.pixels.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL reads bottom-up; pictures are stored top-down.
+    size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(&raw[static_cast<size_t>(img.height - 1 - y) * row], row,
+                    &img.pixels[static_cast<size_t>(y) * row]);
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255;
+    return img;
+}
+
+}  // namespace engine::render

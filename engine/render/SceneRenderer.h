@@ -1,0 +1,90 @@
+// The OpenGL side of the render system: GPU copies of meshes and textures, the shadow, scene, decal,
+// particle, post and UI passes. Internal to engine/render; it needs a current GL context.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Gl.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/QualityLevel.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+
+namespace engine::render {
+
+class Camera;
+
+struct FrameInput {
+    Scene* scene = nullptr;
+    Vec2 screen{0};  // drawable pixels
+    QualityLevel quality;
+    double time = 0;
+    std::vector<const ui::DrawList*> screenLists;
+    std::vector<WorldCanvas> worldCanvases;
+    std::string contentDir;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(std::string* error);
+    // Draws one frame into the default framebuffer.
+    void Draw(const FrameInput& in, FrameStats& stats);
+    // Reads the default framebuffer (after Draw, before the swap).
+    Image ReadBack(Vec2 screen);
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+        uint64_t version = 0;
+        std::weak_ptr<const MeshData> owner;
+    };
+    struct GpuTexture {
+        GLuint tex = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0, decalFbo = 0;
+        int width = 0, height = 0;
+    };
+    struct MeshDraw {
+        GpuMesh* mesh;
+        Mat4 model;
+        const struct Material* material;
+        int triangles;
+    };
+
+    GpuMesh* Upload(const std::shared_ptr<const MeshData>& mesh);
+    GLuint MaterialTexture(const std::string& path, const std::string& contentDir);
+    GLuint UiTexture(const ui::DrawTexture* t);
+    void EnsureTarget(int width, int height);
+    void EnsureShadowMap(int size);
+    void DrawUiList(const ui::DrawList& list, const Mat4& proj, bool screenSpace, Vec2 screen,
+                    FrameStats& stats);
+    void PurgeMeshes();
+
+    Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, postShader_, uiShader_;
+    std::map<const MeshData*, GpuMesh> meshes_;
+    std::map<std::string, GLuint> materialTextures_;
+    std::map<uint32_t, GpuTexture> uiTextures_;
+    GLuint white_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint cubeVao_ = 0, cubeVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    Target target_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    int frame_ = 0;
+};
+
+}  // namespace engine::render

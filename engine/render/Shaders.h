@@ -1,0 +1,256 @@
+// GLSL sources of the renderer's passes, in the OpenGL ES 3.0 shading language (no #version line; the
+// Shader class adds the prelude for the context in use).
+#pragma once
+
+namespace engine::render::shaders {
+
+inline const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform int uVertexColors;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uEmissive;
+uniform int uUnlit;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFog;
+uniform int uShadows;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - max(dot(n, -uSunDirection), 0.0);
+    float bias = 0.0008 + 0.002 * slope;
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, -uShadowTexel), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, -uShadowTexel), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, uShadowTexel), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, uShadowTexel), p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 base = uColor;
+    if (uVertexColors != 0) base *= vColor;
+    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    vec3 lit = base.rgb;
+    if (uUnlit == 0) {
+        // A little more ambient from the sky than from the ground keeps shaded sides readable.
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        float diffuse = max(dot(n, -uSunDirection), 0.0);
+        lit = base.rgb * (ambient + uSunColor * diffuse * Shadow(n));
+    }
+    lit += uEmissive;
+    if (uFog != 0) {
+        float d = length(vWorld - uCameraPosition);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        lit = mix(lit, uFogColor, f);
+    }
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+inline const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A full-screen triangle from the vertex id alone; the sky is drawn behind everything.
+inline const char* kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(
+in vec2 vUv;
+uniform mat4 uInverseViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInverseViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
+    vec4 b = uInverseViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(1.0, -dir.y * 8.0));
+    float sun = max(dot(dir, -uSunDirection), 0.0);
+    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.15);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vWorld = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline const char* kParticleFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uFog;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a <= 0.003) discard;
+    vec3 c = vColor.rgb;
+    if (uFog != 0) {
+        float d = length(vWorld - uCameraPosition);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        if (uAdditive != 0) a *= 1.0 - f; else c = mix(c, uFogColor, f);
+    }
+    fragColor = vec4(c, a);
+}
+)";
+
+inline const char* kDecalVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+// Projects the mark onto whatever the scene's depth says lies inside the decal's box.
+inline const char* kDecalFragment = R"(
+uniform highp sampler2D uDepth;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform int uRound;
+uniform vec4 uColor;
+uniform vec2 uViewport;
+uniform mat4 uInverseViewProj;
+uniform mat4 uInverseModel;
+out vec4 fragColor;
+void main() {
+    vec2 uv = gl_FragCoord.xy / uViewport;
+    float depth = texture(uDepth, uv).r;
+    if (depth >= 1.0) discard;
+    vec4 w = uInverseViewProj * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    vec3 local = (uInverseModel * vec4(w.xyz / w.w, 1.0)).xyz;
+    if (any(greaterThan(abs(local), vec3(0.5)))) discard;
+    vec2 t = local.xy + 0.5;
+    vec4 c = uColor;
+    if (uHasTexture != 0) c *= texture(uTexture, vec2(t.x, 1.0 - t.y));
+    else if (uRound != 0) c.a *= 1.0 - smoothstep(0.35, 0.5, length(local.xy));
+    if (c.a <= 0.003) discard;
+    fragColor = c;
+}
+)";
+
+// The analog glitch: rows torn sideways, the picture rolling and shaking, red and green drifting apart.
+inline const char* kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uRows;
+uniform float uTime;
+uniform vec2 uJitter;   // displacement, threshold
+uniform vec2 uJump;     // amount, time
+uniform float uShake;
+uniform vec2 uDrift;    // amount, time
+out vec4 fragColor;
+float Noise(float x, float y) { return fract(sin(dot(vec2(x, y), vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+    float u = vUv.x;
+    float v = vUv.y;
+    float jitter = Noise(floor(v * uRows), uTime) * 2.0 - 1.0;
+    jitter *= step(uJitter.y, abs(jitter)) * uJitter.x;
+    float jump = mix(v, fract(v + uJump.y), uJump.x);
+    float shake = (Noise(uTime, 2.0) - 0.5) * uShake;
+    float drift = sin(jump + uDrift.y) * uDrift.x;
+    vec4 a = texture(uScene, vec2(fract(u + jitter + shake), jump));
+    vec4 b = texture(uScene, vec2(fract(u + jitter + shake + drift), jump));
+    fragColor = vec4(a.r, b.g, a.b, 1.0);
+}
+)";
+
+inline const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace engine::render::shaders

@@ -1,0 +1,256 @@
+// Renders a small scene through OpenGL (run under Xvfb with Mesa's software rasteriser) and checks the
+// screenshot's pixels: lit meshes and their shadow, a particle effect, a gradient label from a UI draw
+// list, and the glitch effect tearing rows sideways.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/GlitchEffect.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshView.h"
+#include "engine/render/Module.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SunLight.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+
+using namespace engine;
+using namespace engine::render;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; the CI runs this under xvfb-run";
+        RuntimeOptions ro;
+        ro.headless = false;
+        rt = std::make_unique<Runtime>(ro);
+        RegisterRenderComponents(rt->Types());
+        RenderOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.vsync = false;
+        options.resizable = false;
+        options.quality = 5;
+        InstallRender(*rt, options);
+        rs = rt->GetSystem<RenderSystem>();
+        ASSERT_FALSE(rs->Headless()) << "the window or GL 3.3 context did not open";
+        ASSERT_EQ(rs->ScreenSize(), Vec2(kWidth, kHeight));
+        Build();
+    }
+
+    MeshView* Box(const char* name, Vec3 pos, Vec3 size, Vec4 color) {
+        SceneObject* o = rt->GetScene().CreateObject(name);
+        o->SetPosition(pos);
+        auto* m = o->Add<MeshView>();
+        m->parts = {{"box", size, {0, 0, 0}, {0, 0, 0}, color}};
+        return m;
+    }
+
+    void Build() {
+        Scene& s = rt->GetScene();
+        SceneObject* camObj = s.CreateObject("Camera");
+        camObj->SetPosition({0, 1.5f, -12});
+        camera = camObj->Add<Camera>();
+        camera->fieldOfView = 60;
+        SceneObject* sunObj = s.CreateObject("Sun");
+        sunObj->SetRotation(LookRotation(SafeNormalize(Vec3(0.5f, -1, 0.6f))));
+        sun = sunObj->Add<SunLight>();
+        Box("Ground", {0, -0.1f, 0}, {60, 0.2f, 60}, {0.35f, 0.5f, 0.25f, 1});
+        red = Box("Red", {-3, 1, 0}, {2, 2, 2}, {0.8f, 0.1f, 0.1f, 1});
+        Box("Blue", {3, 1, 0}, {2, 2, 2}, {0.1f, 0.2f, 0.8f, 1});
+
+        SceneObject* fx = s.CreateObject("Fire");
+        fx->SetPosition({0, 4.5f, 0});
+        fire = fx->Add<ParticleEmitter>();
+        fire->startColor = {1, 0.45f, 0.05f, 1};
+        fire->startSpeed = 0;
+        fire->startSize = 1.2f;
+        fire->startLifetime = 100;
+        fire->emissionRate = 0;
+        fire->radius = 0.3f;
+        fire->bursts = {{0, 12}};
+
+        glitch = s.CreateObject("FPV PP")->Add<GlitchEffect>();
+
+        // A blood mark on the ground between the boxes, projected straight down.
+        SceneObject* mark = s.CreateObject("Blood");
+        mark->SetPosition({0, 0.1f, -3});
+        mark->SetEulerAngles({90, 0, 0});
+        decal = mark->Add<DecalProjector>();
+        decal->size = {2, 2, 0.5f};
+
+        // The kill-feed label: white at the top fading to yellow at the bottom, as the UI would build it.
+        label.vertices = {{{20, 20}, {0, 0}, {1, 1, 1, 1}},
+                          {{220, 20}, {0, 0}, {1, 1, 1, 1}},
+                          {{220, 70}, {0, 0}, {1, 0.9f, 0, 1}},
+                          {{20, 70}, {0, 0}, {1, 0.9f, 0, 1}}};
+        label.indices = {0, 1, 2, 0, 2, 3};
+        label.commands = {{0, {0, 0, 1e9f, 1e9f}, 0, 6}};
+        rs->AddScreenLayer([this](Vec2) { return &label; });
+    }
+
+    Image Shot(const std::string& name) {
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("strikefeed_render_" + name + ".png")).string();
+        rs->RequestScreenshot(path);
+        rt->Frame(1.0f / 60);
+        Image img;
+        std::string error;
+        EXPECT_TRUE(Image::LoadPng(path, img, &error)) << error;
+        if (!std::getenv("STRIKEFEED_KEEP_SHOTS")) std::remove(path.c_str());
+        return img;
+    }
+    // The pixel where a world point lands, in the picture's top-down rows.
+    static Rgb At(const Image& img, int x, int yTop) {
+        const uint8_t* p = img.At(std::clamp(x, 0, img.width - 1), std::clamp(yTop, 0, img.height - 1));
+        return {p[0], p[1], p[2]};
+    }
+    Rgb AtWorld(const Image& img, Vec3 world) {
+        Vec3 s = camera->WorldToScreen(world);
+        return At(img, static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
+    }
+    static int Brightness(Rgb c) { return c.r + c.g + c.b; }
+    // Left edge of the red box in one row: the first red pixel (judged on red and blue only, since the
+    // colour drift moves the green channel).
+    static int RedEdge(const Image& img, int row) {
+        for (int x = 0; x < img.width; ++x) {
+            Rgb c = At(img, x, row);
+            if (c.r > 110 && c.b < 70 && c.r > c.b + 60) return x;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<Runtime> rt;
+    RenderSystem* rs = nullptr;
+    Camera* camera = nullptr;
+    SunLight* sun = nullptr;
+    MeshView* red = nullptr;
+    ParticleEmitter* fire = nullptr;
+    DecalProjector* decal = nullptr;
+    GlitchEffect* glitch = nullptr;
+    ui::DrawList label;
+};
+
+}  // namespace
+
+TEST_F(GlScene, LitMeshesShadowParticlesAndLabelAppearWhereExpected) {
+    rt->Frame(1.0f / 60);
+    Image img = Shot("clean");
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+
+    // Not blank: many distinct colours.
+    std::set<int> colours;
+    for (int y = 0; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4) {
+            Rgb c = At(img, x, y);
+            colours.insert((c.r / 8) << 10 | (c.g / 8) << 5 | (c.b / 8));
+        }
+    EXPECT_GT(colours.size(), 20u) << "the picture came out (nearly) one flat colour";
+
+    // The boxes show their own colours, and their sunlit faces are brighter than those turned away.
+    Rgb redFront = AtWorld(img, {-3, 1, -1});
+    EXPECT_GT(redFront.r, redFront.g + 40) << "the red box is not red on screen";
+    EXPECT_GT(redFront.r, redFront.b + 40);
+    Rgb blueFront = AtWorld(img, {3, 1, -1});
+    EXPECT_GT(blueFront.b, blueFront.r + 40) << "the blue box is not blue on screen";
+    Rgb sky = At(img, kWidth / 2, 5);
+    EXPECT_GT(sky.b, sky.r) << "the sky gradient should be blue-ish at the top";
+
+    // The ground in the red box's shadow is darker than open ground at the same depth.
+    Vec3 sunDir = sun->Object().Forward();
+    Vec3 top(-3, 1.0f, 0);
+    Vec3 shadowed = top + sunDir * ((0.0f - top.y) / sunDir.y);
+    Rgb inShadow = AtWorld(img, shadowed);
+    Rgb open = AtWorld(img, shadowed + Vec3(-4, 0, 0));
+    EXPECT_LT(Brightness(inShadow) + 40, Brightness(open))
+        << "the sun casts no visible shadow behind the box";
+
+    // The fire's billboards show orange against the sky.
+    Rgb flame = AtWorld(img, fire->Object().Position());
+    EXPECT_GT(flame.r, 200) << "the particle effect is missing";
+    EXPECT_GT(flame.r, flame.b + 80);
+
+    // The decal darkens the ground it is projected on, in its own colour, and not beside it.
+    Rgb mark = AtWorld(img, {0, 0, -3}), beside = AtWorld(img, {0, 0, -5});
+    EXPECT_GT(mark.r, mark.g + 10) << "the blood decal should tint the ground red";
+    EXPECT_LT(Brightness(mark) + 100, Brightness(beside)) << "the blood decal is missing";
+    EXPECT_EQ(rs->Stats().decals, 1);
+
+    // The label's gradient: white at its top, yellow at its bottom.
+    Rgb labelTop = At(img, 120, 22), labelBottom = At(img, 120, 68);
+    EXPECT_GT(labelTop.b, 220) << "the label's top should be white";
+    EXPECT_GT(labelBottom.r, 220);
+    EXPECT_LT(labelBottom.b, 40) << "the label's bottom should be yellow";
+
+    EXPECT_GT(rs->Stats().meshes, 2);
+    EXPECT_EQ(rs->Stats().particles, 12);
+}
+
+TEST_F(GlScene, FullGlitchTearsRowsSidewaysButLeavesTheUiAlone) {
+    rt->time.timeScale = 0;  // the same scene in both pictures
+    rt->Frame(1.0f / 60);
+    Image clean = Shot("before");
+    glitch->SetAll(1);
+    Image torn = Shot("glitch");
+
+    // Rows across the red box: its left edge is one straight line without the glitch.
+    Vec3 a = camera->WorldToScreen({-4, 1.6f, -1}), b = camera->WorldToScreen({-4, 0.4f, -1});
+    int rowTop = clean.height - 1 - static_cast<int>(a.y),
+        rowBottom = clean.height - 1 - static_cast<int>(b.y);
+    ASSERT_LT(rowTop, rowBottom);
+    int cleanMin = 1 << 30, cleanMax = -1, tornMin = 1 << 30, tornMax = -1, tornRows = 0;
+    for (int row = rowTop; row <= rowBottom; ++row) {
+        int e = RedEdge(clean, row);
+        ASSERT_GE(e, 0) << "row " << row << " should cross the red box";
+        cleanMin = std::min(cleanMin, e), cleanMax = std::max(cleanMax, e);
+    }
+    // The rolling picture moves the box up or down, so judge every row that still shows red.
+    for (int row = 0; row < torn.height; ++row) {
+        int e = RedEdge(torn, row);
+        if (e < 0 || e > torn.width / 2) continue;
+        ++tornRows;
+        tornMin = std::min(tornMin, e), tornMax = std::max(tornMax, e);
+    }
+    EXPECT_LE(cleanMax - cleanMin, 2) << "without the glitch the box's edge should be straight";
+    ASSERT_GT(tornRows, 5) << "the red box vanished from the glitched picture";
+    EXPECT_GT(tornMax - tornMin, 10) << "at full strength the glitch should tear rows sideways";
+
+    Rgb labelTop = At(torn, 120, 22), labelBottom = At(torn, 120, 68);
+    EXPECT_GT(labelTop.b, 220) << "the UI is drawn after the glitch and must stay clean";
+    EXPECT_LT(labelBottom.b, 40);
+}
+
+TEST_F(GlScene, QualityLevelsSwitchAtRunTime) {
+    for (int level : {0, 2, 5}) {
+        rs->SetQualityLevel(level);
+        Image img = Shot("quality" + std::to_string(level));
+        EXPECT_EQ(img.width, kWidth) << "the screenshot keeps the window size at every quality level";
+        Rgb redFront = AtWorld(img, {-3, 1, -1});
+        EXPECT_GT(redFront.r, redFront.b + 40) << "quality " << level;
+    }
+}
+
+TEST_F(GlScene, DeveloperOverlayDrawsOverThePicture) {
+    Image plain = Shot("plain");
+    rs->SetOverlayVisible(true);
+    rt->Frame(1.0f / 60);  // the overlay sizes itself on its first frame
+    Image overlay = Shot("overlay");
+    Rgb before = At(plain, 230, 110), after = At(overlay, 230, 110);  // panel, clear of text
+    EXPECT_LT(Brightness(after) + 60, Brightness(before))
+        << "the F3 overlay's dark panel should cover the sky";
+    EXPECT_GT(rs->Stats().drawCalls, 3);
+}
