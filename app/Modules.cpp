@@ -1,76 +1,71 @@
 #include "app/Modules.h"
 
-#include "engine/core/Log.h"
-#include "engine/scene/BasicComponents.h"
-#include "engine/scene/Runtime.h"
-
-#ifdef STRIKEFEED_HAS_PHYSICS
-#include "engine/physics/Module.h"
-#endif
-#ifdef STRIKEFEED_HAS_PREFS
-#include "engine/prefs/PreferenceSystem.h"
-#endif
-#ifdef STRIKEFEED_HAS_AUDIO
 #include "engine/audio/Module.h"
-#endif
-#ifdef STRIKEFEED_HAS_NAV
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Module.h"
 #include "engine/nav/Module.h"
-#endif
-#ifdef STRIKEFEED_HAS_RENDER
+#include "engine/physics/Module.h"
+#include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/Module.h"
 #include "engine/render/RenderSystem.h"
-#endif
+#include "engine/render/detail/WindowEvents.h"
+#include "engine/scene/BasicComponents.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Module.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 
 void RegisterAllComponents(engine::TypeRegistry& types) {
     engine::RegisterSceneComponents(types);
-#ifdef STRIKEFEED_HAS_PHYSICS
     engine::RegisterPhysicsComponents(types);
-#endif
-#ifdef STRIKEFEED_HAS_AUDIO
-    engine::RegisterAudioComponents(types);
-#endif
-#ifdef STRIKEFEED_HAS_NAV
     engine::RegisterNavComponents(types);
-#endif
-#ifdef STRIKEFEED_HAS_RENDER
+    engine::input::RegisterInputComponents(types);
+    engine::ui::RegisterUiComponents(types);
     engine::RegisterRenderComponents(types);
-#endif
+    engine::RegisterAudioComponents(types);
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
-#ifdef STRIKEFEED_HAS_PREFS
     if (!options.dataDir.empty())
         runtime.AddSystem(std::make_unique<engine::PreferenceSystem>(options.dataDir));
-#endif
-#ifdef STRIKEFEED_HAS_PHYSICS
+    // Systems run in the order they are added: input first, then the simulation, then what shows it.
+    auto& input = engine::input::InstallInput(runtime);
     engine::InstallPhysics(runtime);
-#endif
-#ifdef STRIKEFEED_HAS_NAV
     engine::InstallNav(runtime);  // after physics: it bakes from the physics world's static shapes
-#endif
-#ifdef STRIKEFEED_HAS_RENDER
+    auto& ui = engine::ui::InstallUi(runtime);
     engine::InstallRender(runtime);  // creates no window when headless
-#endif
-#ifdef STRIKEFEED_HAS_AUDIO
-    engine::InstallAudio(runtime);  // silent when headless or when no device opens
-#endif
-    (void)runtime;
-    (void)options;
+    engine::InstallAudio(runtime);   // silent when headless or when no device opens
+
+    if (auto* render = runtime.GetSystem<engine::render::RenderSystem>(); render && !options.headless) {
+        engine::render::detail::ConnectInput(input, *render);
+        render->AddScreenLayer([&ui](engine::Vec2) { return &ui.FrameDrawList(); });
+        render->AddWorldLayer([&ui](std::vector<engine::render::WorldCanvas>& out) {
+            for (auto& w : ui.WorldCanvasDrawLists())
+                out.push_back({&w.list, w.world});
+        });
+    }
+    if (!options.inputFile.empty()) {
+        std::vector<engine::ContentError> errors;
+        if (!input.LoadTimelineFile(options.inputFile, errors)) {
+            for (auto& e : errors)
+                engine::log::Error(e.Text());
+            engine::log::Error("the input timeline " + options.inputFile + " was not loaded");
+            return false;
+        }
+    }
     return true;
 }
 
 bool RequestScreenshot(engine::Runtime& runtime, const std::string& file) {
-#ifdef STRIKEFEED_HAS_RENDER
-    if (auto* r = runtime.GetSystem<engine::render::RenderSystem>(); r && !runtime.Options().headless) {
-        r->RequestScreenshot(file);
-        return true;
+    auto* render = runtime.GetSystem<engine::render::RenderSystem>();
+    if (!render || runtime.Options().headless) {
+        engine::log::Warning("nothing is rendered headless; the screenshot " + file + " is not written");
+        return false;
     }
-#endif
-    (void)runtime;
-    engine::log::Warning("no renderer in this build; the screenshot " + file + " is not written");
-    return false;
+    render->RequestScreenshot(file);
+    return true;
 }
 
 }  // namespace app

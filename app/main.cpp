@@ -13,9 +13,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneDump.h"
 
-#ifdef STRIKEFEED_HAS_PREFS
 #include "engine/prefs/DataDir.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -70,9 +68,7 @@ int main(int argc, char** argv) {
     options.contentDir = FindContentDir(cl.contentDir, argv[0]);
     options.seed = cl.seed;
     options.dataDir = cl.dataDir;
-#ifdef STRIKEFEED_HAS_PREFS
     if (options.dataDir.empty()) options.dataDir = engine::DefaultDataDir();
-#endif
     engine::Runtime rt(options);
     app::RegisterAllComponents(rt.Types());
 

@@ -516,8 +516,13 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
         }
         return obj;
     };
+    size_t pendingBefore = ctx.PendingCount();
     auto root = build(node);
-    if (ctx.errors.size() != errorsBefore) return nullptr;
+    if (ctx.errors.size() != errorsBefore) {
+        // The half-built tree goes away now; references into its fields must not be written later.
+        ctx.DropPendingAfter(pendingBefore);
+        return nullptr;
+    }
     return root;
 }
 

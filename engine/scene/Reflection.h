@@ -58,6 +58,11 @@ public:
     // Resolves every deferred reference; unresolved ones become errors. `extraRoots` are objects not yet
     // in the scene that absolute paths may also name (a scene being loaded).
     void ResolveReferences(const std::vector<SceneObject*>& extraRoots = {});
+    // Forgets references deferred after the first `count`: their owners were thrown away with a failed build.
+    size_t PendingCount() const { return pending_.size(); }
+    void DropPendingAfter(size_t count) {
+        if (pending_.size() > count) pending_.resize(count);
+    }
 
 private:
     struct Pending {

@@ -110,3 +110,12 @@ TEST(GameRun, BadContentIsReportedByTheChecker) {
     EXPECT_NE(run.exitCode, 0) << "a broken scene must not start";
     fs::remove_all(dir);
 }
+
+TEST(GameRun, BadInputTimelineStopsTheRunWithItsErrors) {
+    fs::path dir = TempDir("input");
+    std::ofstream(dir / "in.json") << R"({"events": [{"time": "soon", "key": "W"}]})";
+    Result r = RunGame("--headless --scene Sample --frames 5 --input " + (dir / "in.json").string());
+    EXPECT_NE(r.exitCode, 0) << "a broken input file was silently ignored";
+    EXPECT_NE(r.output.find("in.json"), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}

@@ -189,6 +189,9 @@ const BadContent kBad[] = {
     {"override into a template",
      R"({"scene":"S","objects":[{"template":"Drone","components":[{"type":"Linker","target":7}]}]})",
      "/objects/0/components/0/target", "expected a reference"},
+    {"bad object holding references",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Linker","target":{"ref":"/B"},"list":[{"ref":"/B"}]},{"type":"Recorder","label":false}]},{"name":"B"}]})",
+     "/objects/0/components/1/label", "expected a text"},
     {"not JSON", R"({"scene":"S","objects":[)", "", "not valid JSON"},
     {"no objects", R"({"scene":"S"})", "/objects", "needs an \"objects\" array"},
 };

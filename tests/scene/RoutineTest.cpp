@@ -129,6 +129,7 @@ TEST_F(Routines, DelayedCallsSurviveDeactivationButNotDestruction) {
     rt.RunFrames(10);
     EXPECT_EQ(t->calls, 1);
     t->CallLater("Count", 0.1);
+    auto keep = t->shared_from_this();  // read the count after the scene has let go of it
     rt.GetScene().Destroy(obj);
     rt.RunFrames(10);
     EXPECT_EQ(t->calls, 1);

@@ -1,0 +1,99 @@
+#include <cmath>
+
+#include "UiFixture.h"
+
+using namespace uitest;
+
+namespace {
+
+void ExpectRect(Vec4 got, Vec4 want, const std::string& what) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(got[i], want[i], 0.01f) << what << ": component " << i << " of (x, y, w, h) is off; the "
+                                            << "widget would sit in the wrong place on this screen";
+}
+
+}  // namespace
+
+TEST_F(UiTest, AnchoredLayoutFollowsTheScreen) {
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* corner = rt.GetScene().CreateObject("Pause", canvas);
+    corner->Add<Widget>()->Place(Vec2(1, 1), Vec2(-20, -20), Vec2(200, 100));
+    SceneObject* panel = rt.GetScene().CreateObject("Panel", canvas);
+    panel->Add<Widget>()->Stretch(10, 10, 10, 10);
+    SceneObject* inner = rt.GetScene().CreateObject("Title", panel);
+    Widget* innerW = inner->Add<Widget>();
+    innerW->anchorMin = Vec2(0, 1);
+    innerW->anchorMax = Vec2(1, 1);
+    innerW->pivot = Vec2(0.5f, 1);
+    innerW->size = Vec2(-40, 80);  // the panel's width less 20 each side, 80 high, at the top
+    struct Screen {
+        float w, h;
+    };
+    for (Screen s : {Screen{1920, 1080}, Screen{960, 540}, Screen{2560, 1080}, Screen{1080, 1920}}) {
+        in.SetScreenSize(Vec2(s.w, s.h));
+        ui.Layout();
+        // Half way (in log space) between following the width and following the height.
+        float k = std::sqrt((s.w / 1920) * (s.h / 1080));
+        std::string at = std::to_string(int(s.w)) + "x" + std::to_string(int(s.h));
+        ExpectRect(corner->Get<Widget>()->ScreenRect(), Vec4(s.w - 220 * k, s.h - 120 * k, 200 * k, 100 * k),
+                   "corner button at " + at);
+        ExpectRect(panel->Get<Widget>()->ScreenRect(), Vec4(10 * k, 10 * k, s.w - 20 * k, s.h - 20 * k),
+                   "stretched panel at " + at);
+        ExpectRect(innerW->ScreenRect(), Vec4(30 * k, s.h - 90 * k, s.w - 60 * k, 80 * k),
+                   "panel title at " + at);
+    }
+}
+
+TEST_F(UiTest, RotationAndScaleTurnAWidgetAboutItsPivot) {
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* bar = MakeWidget("Horizon", canvas, Vec2(900, 500), Vec2(200, 20));
+    bar->Get<Widget>()->pivot = Vec2(0.5f, 0.5f);
+    bar->Get<Widget>()->position = Vec2(1000, 510);  // pivot at the bar's centre
+    bar->SetLocalEulerAngles(Vec3(0, 0, 90));
+    ui.Layout();
+    Widget* w = bar->Get<Widget>();
+    ExpectRect(w->ScreenRect(), Vec4(990, 410, 20, 200), "a bar turned a quarter");
+    EXPECT_TRUE(w->ContainsScreenPoint(Vec2(1000, 600)));
+    EXPECT_FALSE(w->ContainsScreenPoint(Vec2(1080, 510)))
+        << "the turned bar still caught taps along its old length";
+    bar->SetLocalEulerAngles(Vec3(0));
+    bar->SetLocalScale(Vec3(0.5f, 2, 1));
+    ui.Layout();
+    ExpectRect(w->ScreenRect(), Vec4(950, 490, 100, 40), "a scaled bar");
+}
+
+TEST_F(UiTest, HiddenAndCanvaslessWidgetsAreNotLaidOut) {
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* panel = MakeWidget("Panel", canvas, Vec2(0), Vec2(100, 100));
+    SceneObject* child = MakeWidget("Child", panel, Vec2(0), Vec2(10, 10));
+    SceneObject* loose = MakeWidget("Loose", nullptr, Vec2(0), Vec2(10, 10));
+    ui.Layout();
+    EXPECT_TRUE(child->Get<Widget>()->OnScreen());
+    EXPECT_FALSE(loose->Get<Widget>()->LaidOut()) << "a widget outside any canvas was shown";
+    panel->SetActive(false);
+    ui.Layout();
+    EXPECT_FALSE(child->Get<Widget>()->LaidOut()) << "a widget under a hidden panel still took taps";
+    EXPECT_FALSE(ui.WidgetCentre("/Canvas/Panel/Child").has_value());
+}
+
+TEST_F(UiTest, WorldCanvasDrawsWithItsOwnMatrix) {
+    SceneObject* label = rt.GetScene().CreateObject("Callsign Label");
+    Canvas* c = label->Add<Canvas>();
+    c->worldSpace = true;
+    c->size = Vec2(400, 100);
+    c->metresPerUnit = 0.01f;
+    label->SetPosition(Vec3(10, 5, 20));
+    SceneObject* bg = rt.GetScene().CreateObject("Back", label);
+    bg->Add<Widget>()->Stretch();
+    bg->Add<Image>();
+    rt.RunFrames(1);
+    EXPECT_TRUE(ui.FrameDrawList().vertices.empty()) << "a world canvas leaked onto the screen";
+    const auto& world = ui.WorldCanvasDrawLists();
+    ASSERT_EQ(world.size(), 1u);
+    EXPECT_EQ(world[0].list.vertices.size(), 4u);
+    // The draw list's top left corner is the canvas's top left: 2 m left of and 0.5 m above its centre.
+    Vec4 topLeft = world[0].world * Vec4(0, 0, 0, 1);
+    EXPECT_NEAR(topLeft.x, 8, 1e-4);
+    EXPECT_NEAR(topLeft.y, 5.5f, 1e-4);
+    EXPECT_NEAR(topLeft.z, 20, 1e-4);
+}
