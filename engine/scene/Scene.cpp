@@ -54,7 +54,11 @@ SceneObject* Scene::Spawn(const std::string& templateName, Vec3 position, Quat r
     }
     LoadContext ctx;
     ctx.scene = this;
-    auto built = content.Build(expanded, ctx);
+    return Place(content.Build(expanded, ctx), ctx, position, rotation, parent);
+}
+
+SceneObject* Scene::Place(std::shared_ptr<SceneObject> built, LoadContext& ctx, Vec3 position, Quat rotation,
+                          SceneObject* parent) {
     if (built) {
         ctx.root = built.get();
         ctx.ResolveReferences();
@@ -105,21 +109,7 @@ SceneObject* Scene::Clone(const SceneObject& original, Vec3 position, Quat rotat
     ctx.scene = this;
     ctx.allowPointers = true;
     ctx.file = "(copy of " + original.Path() + ")";
-    auto built = runtime_.Content().Build(j, ctx);
-    if (built) {
-        ctx.root = built.get();
-        ctx.ResolveReferences();
-    }
-    if (!built || !ctx.errors.empty()) {
-        for (auto& e : ctx.errors)
-            log::Error(e.Text());
-        return nullptr;
-    }
-    Attach(built, parent);
-    built->SetPosition(position);
-    built->SetRotation(rotation);
-    if (built->ActiveInHierarchy()) Activate(*built);
-    return built.get();
+    return Place(runtime_.Content().Build(j, ctx), ctx, position, rotation, parent);
 }
 
 void Scene::Activate(SceneObject& obj) {

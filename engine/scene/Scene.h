@@ -89,6 +89,9 @@ private:
     friend class Component;
     friend class Runtime;
     void Attach(const std::shared_ptr<SceneObject>& obj, SceneObject* parent);
+    // Resolves a freshly built copy's references, then puts it at a world pose and runs its hooks.
+    SceneObject* Place(std::shared_ptr<SceneObject> built, LoadContext& ctx, Vec3 position, Quat rotation,
+                       SceneObject* parent);
     void SetSceneRecursive(SceneObject& obj, Scene* scene);
     // Hooks for a subtree that just became active in the hierarchy / stopped being.
     void Activate(SceneObject& obj);
