@@ -141,6 +141,7 @@ void RenderSystem::Render() {
     if (lastFrameSeconds_ >= 0)
         stats_.frameMilliseconds = static_cast<float>((start - lastFrameSeconds_) * 1000);
     lastFrameSeconds_ = start;
+    stats_.physicsMilliseconds = runtime_.time.physicsMilliseconds;
 
     FrameInput in;
     in.scene = &runtime_.GetScene();

@@ -37,7 +37,7 @@ struct FrameStats {
     int decals = 0;
     float frameMilliseconds = 0;    // wall time between the last two rendered frames
     float renderMilliseconds = 0;   // CPU time spent in Render
-    float physicsMilliseconds = 0;  // as reported by the physics module (ReportPhysicsTime)
+    float physicsMilliseconds = 0;  // this frame's physics steps, as the runtime timed them
 };
 
 class RenderSystem : public System {
@@ -73,7 +73,6 @@ public:
     void RemoveLayer(int id);
 
     const FrameStats& Stats() const { return stats_; }
-    void ReportPhysicsTime(float milliseconds) { stats_.physicsMilliseconds = milliseconds; }
     void SetOverlayVisible(bool visible) { overlayVisible_ = visible; }
     bool OverlayVisible() const { return overlayVisible_; }
 

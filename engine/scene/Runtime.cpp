@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -223,6 +224,7 @@ void Runtime::Frame(float frameTime) {
     scene_->RunPendingFirstFrames();
     physicsAccumulator_ += time.deltaTime;
     int steps = 0;
+    auto physicsStart = std::chrono::steady_clock::now();
     while (physicsAccumulator_ + kTimeEpsilon >= time.fixedDeltaTime &&
            steps < options_.maxPhysicsStepsPerFrame) {
         PhysicsStep();
@@ -231,6 +233,8 @@ void Runtime::Frame(float frameTime) {
     }
     // A long stall drops the backlog instead of spiralling.
     if (physicsAccumulator_ >= time.fixedDeltaTime) physicsAccumulator_ = 0;
+    time.physicsMilliseconds =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - physicsStart).count();
 
     for (auto& s : systems_)
         s->SampleInput();

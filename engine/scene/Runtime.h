@@ -33,6 +33,7 @@ struct TimeState {
     float timeScale = 1;
     uint64_t frameCount = 0;
     bool inPhysicsStep = false;
+    float physicsMilliseconds = 0;  // wall time this frame's physics steps took (developer overlay)
 };
 
 // An engine module that takes part in the frame (physics, input, rendering, audio ...).
