@@ -239,13 +239,6 @@ void ContentLibrary::AddTemplate(const std::string& name, Json templ, const std:
     templates_[name] = Entry{file, std::move(templ), true};
 }
 
-bool ContentLibrary::ReadEntry(Entry& e, std::vector<ContentError>& errors) {
-    if (e.loaded) return true;
-    ContentError err{e.file, "", "the file could not be read"};
-    errors.push_back(err);
-    return false;
-}
-
 bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& objects,
                                  std::vector<ContentError>& errors) {
     std::lock_guard lock(mutex_);

@@ -62,7 +62,6 @@ private:
         Json data;  // null until read
         bool loaded = false;
     };
-    bool ReadEntry(Entry& e, std::vector<ContentError>& errors);
     bool ExpandObject(Json& object, std::vector<ContentError>& errors, int depth);
     bool ExpandTemplateLocked(const std::string& name, Json& object, std::vector<ContentError>& errors,
                               int depth);

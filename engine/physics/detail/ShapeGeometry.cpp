@@ -53,6 +53,19 @@ float TerrainHeight(const TerrainShape& t, int x, int z) {
     return std::isfinite(h) ? h * t.size.y : 0.0f;
 }
 
+// Calls fn(a, b, c) with the corners of every triangle whose indices all name a vertex; bad ones are skipped.
+template <class F>
+void ForEachMeshTriangle(const MeshShape& mesh, F&& fn) {
+    const auto& v = mesh.vertices;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || size_t(a) >= v.size() || size_t(b) >= v.size() ||
+            size_t(c) >= v.size())
+            continue;
+        fn(v[size_t(a)], v[size_t(b)], v[size_t(c)]);
+    }
+}
+
 bool TerrainValid(const TerrainShape& t) {
     return t.samplesX >= 2 && t.samplesZ >= 2 && t.size.x > 0 && t.size.z > 0 &&
            size_t(t.samplesX) * size_t(t.samplesZ) <= 64u * 1024u * 1024u;
@@ -137,15 +150,9 @@ BuiltShape BuildShape(const Shape& shape, Vec3 scale) {
         (void)h;
     } else if (auto* me = dynamic_cast<const MeshShape*>(&shape)) {
         auto mesh = std::make_unique<btTriangleMesh>();
-        const auto& v = me->vertices;
-        for (size_t i = 0; i + 2 < me->indices.size(); i += 3) {
-            int a = me->indices[i], b = me->indices[i + 1], c = me->indices[i + 2];
-            if (a < 0 || b < 0 || c < 0 || size_t(a) >= v.size() || size_t(b) >= v.size() ||
-                size_t(c) >= v.size())
-                continue;
-            mesh->addTriangle(ToBt(v[size_t(a)] * scale), ToBt(v[size_t(b)] * scale),
-                              ToBt(v[size_t(c)] * scale));
-        }
+        ForEachMeshTriangle(*me, [&](Vec3 a, Vec3 b, Vec3 c) {
+            mesh->addTriangle(ToBt(a * scale), ToBt(b * scale), ToBt(c * scale));
+        });
         if (mesh->getNumTriangles() == 0) {
             log::Warning("mesh shape on \"" + shape.Object().Name() + "\" has no triangles; ignored");
             return out;
@@ -186,18 +193,13 @@ void AppendTriangles(const Shape& shape, const btTransform& shapeWorld, Vec3 sca
     auto world = [&shapeWorld](Vec3 p) { return FromBt(shapeWorld * ToBt(p)); };
     if (auto* me = dynamic_cast<const MeshShape*>(&shape)) {
         // Authored meshes keep their own winding.
-        const auto& v = me->vertices;
-        for (size_t i = 0; i + 2 < me->indices.size(); i += 3) {
-            int a = me->indices[i], b = me->indices[i + 1], c = me->indices[i + 2];
-            if (a < 0 || b < 0 || c < 0 || size_t(a) >= v.size() || size_t(b) >= v.size() ||
-                size_t(c) >= v.size())
-                continue;
+        ForEachMeshTriangle(*me, [&](Vec3 a, Vec3 b, Vec3 c) {
             int base = int(vertices.size());
-            vertices.push_back(world(v[size_t(a)] * scale));
-            vertices.push_back(world(v[size_t(b)] * scale));
-            vertices.push_back(world(v[size_t(c)] * scale));
+            vertices.push_back(world(a * scale));
+            vertices.push_back(world(b * scale));
+            vertices.push_back(world(c * scale));
             indices.insert(indices.end(), {base, base + 1, base + 2});
-        }
+        });
         return;
     }
     if (auto* t = dynamic_cast<const TerrainShape*>(&shape)) {
