@@ -96,7 +96,8 @@ public:
     }
 
     // Loads a scene by name at once (start-up and tests). On failure the current scene stays and the
-    // errors are returned (and logged).
+    // errors are returned (and logged). Called from inside a frame it waits for that frame's end, so no
+    // running hook loses its objects.
     bool LoadSceneNow(const std::string& name, std::vector<ContentError>* errors = nullptr);
     // Loads a scene at the end of this frame. False (and an error in the log) when no such scene exists.
     bool LoadScene(const std::string& name);
