@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "Scripts/GameComponents.h"
 #include "engine/audio/Module.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -25,6 +26,7 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
     engine::ui::RegisterUiComponents(types);
     engine::RegisterRenderComponents(types);
     engine::RegisterAudioComponents(types);
+    game::RegisterGameComponents(types);
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {

@@ -31,4 +31,11 @@ private:
     std::weak_ptr<T> p_;
 };
 
+// A handle to a live object or component (anything made shared by the scene); null for null.
+template <class T>
+Handle<T> HandleTo(T* target) {
+    if (!target) return {};
+    return Handle<T>(std::static_pointer_cast<T>(target->shared_from_this()));
+}
+
 }  // namespace engine

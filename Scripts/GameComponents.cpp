@@ -1,0 +1,19 @@
+#include "Scripts/GameComponents.h"
+
+#include "Scripts/drones/DronesComponents.h"
+#include "Scripts/modes/ModesComponents.h"
+#include "Scripts/shared/Vocabulary.h"
+#include "Scripts/targets/InfantryComponents.h"
+#include "Scripts/targets/VehicleComponents.h"
+
+namespace game {
+
+void RegisterGameComponents(engine::TypeRegistry& types) {
+    DefineGameVocabulary();
+    RegisterModesComponents(types);
+    RegisterDronesComponents(types);
+    RegisterVehicleComponents(types);
+    RegisterInfantryComponents(types);
+}
+
+}  // namespace game

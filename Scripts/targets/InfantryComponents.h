@@ -1,0 +1,10 @@
+// Registers the infantry target components.
+#pragma once
+
+#include "engine/scene/TypeRegistry.h"
+
+namespace game {
+
+void RegisterInfantryComponents(engine::TypeRegistry& types);
+
+}  // namespace game
