@@ -1,8 +1,10 @@
 #include "engine/ui/Widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::ui {
 
@@ -62,6 +64,26 @@ bool Widget::ContainsScreenPoint(Vec2 screen) const {
     if (!laidOut_) return false;
     Vec2 l = ScreenToLocal(screen);
     return l.x >= localMin_.x && l.x <= localMax_.x && l.y >= localMin_.y && l.y <= localMax_.y;
+}
+
+namespace {
+// Sum of the local z angles of the parents of `object` below its canvas.
+float ParentCanvasAngle(const SceneObject& object) {
+    float sum = 0;
+    for (const SceneObject* p = object.Parent(); p && !p->Get<Canvas>(); p = p->Parent())
+        sum += EulerFromQuat(p->LocalRotation()).z;
+    return sum;
+}
+}  // namespace
+
+float CanvasAngle(const SceneObject& object) {
+    float a = ParentCanvasAngle(object) + EulerFromQuat(object.LocalRotation()).z;
+    a = std::fmod(a, 360.0f);
+    return a < 0 ? a + 360.0f : a;
+}
+
+void SetCanvasAngle(SceneObject& object, float degrees) {
+    object.SetLocalRotation(QuatFromEuler(Vec3(0, 0, degrees - ParentCanvasAngle(object))));
 }
 
 }  // namespace engine::ui

@@ -66,4 +66,10 @@ private:
     float pixelScale_ = 1;
 };
 
+// A widget turns in the screen plane by its object's local z rotation, composed down from its canvas. These
+// read and set that on-screen angle (degrees, counter-clockwise) whatever the object hangs under, so a HUD
+// carried by a moving drone can still hold an image at a fixed angle on screen.
+float CanvasAngle(const SceneObject& object);
+void SetCanvasAngle(SceneObject& object, float degrees);
+
 }  // namespace engine::ui

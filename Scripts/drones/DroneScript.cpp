@@ -1,0 +1,461 @@
+#include "Scripts/drones/DroneScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/drones/Jammer.h"
+#include "Scripts/modes/DroneController.h"
+#include "Scripts/modes/Freeplay.h"
+#include "Scripts/modes/KillFeed.h"
+#include "Scripts/modes/MissionScript.h"
+#include "Scripts/shared/Angles.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/render/GlitchEffect.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Widget.h"
+
+namespace game {
+
+using engine::Quat;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// Above this height the motors give no thrust at all, so gravity caps the climb.
+constexpr float kThrustCeiling = 75;
+
+// The tuning each flight mode writes when it takes over.
+struct ModeTuning {
+    const char* name;
+    float linearDamping;
+    float throttleForce;
+    float yawForce;
+    float rollForce;
+    float rollStabilization;
+    float pitchStabilization;
+};
+constexpr ModeTuning kModes[3] = {
+    {"Basic", 1, 15, 1.4f, 0.11f, 2, 0.4f},
+    {"Acro", 0.25f, 15, 2.5f, 0.5f, 2, 0.6f},
+    {"Acro+", 0.25f, 15, 1.4f, 0.11f, 1.2f, 0.4f},
+};
+
+void SetLabel(const engine::Handle<engine::ui::TextLabel>& label, std::string text) {
+    if (auto* l = label.Get()) l->SetText(std::move(text));
+}
+
+}  // namespace
+
+void DroneScript::Describe(engine::Describer<DroneScript>& d) {
+    d.Field("penetrationDistance", &DroneScript::penetrationDistance)
+        .Field("explosiveYield", &DroneScript::explosiveYield)
+        .Field("explosiveForce", &DroneScript::explosiveForce)
+        .Field("lethalFrag", &DroneScript::lethalFrag)
+        .Field("startleDistance", &DroneScript::startleDistance)
+        .Field("droneDamage", &DroneScript::droneDamage)
+        .Field("penetrationDistances", &DroneScript::penetrationDistances)
+        .Field("explosiveYields", &DroneScript::explosiveYields)
+        .Field("explosiveForces", &DroneScript::explosiveForces)
+        .Field("lethalFrags", &DroneScript::lethalFrags)
+        .Field("startleDistances", &DroneScript::startleDistances)
+        .Field("droneDamages", &DroneScript::droneDamages)
+        .Field("warheadModel", &DroneScript::warheadModel)
+        .Field("explosions", &DroneScript::explosions)
+        .Field("throttle_yaw_joystick", &DroneScript::throttle_yaw_joystick)
+        .Field("pitch_roll_joystick", &DroneScript::pitch_roll_joystick)
+        .Field("rb", &DroneScript::rb)
+        .Field("throttle_force", &DroneScript::throttle_force)
+        .Field("yaw_force", &DroneScript::yaw_force)
+        .Field("pitch_force", &DroneScript::pitch_force)
+        .Field("roll_force", &DroneScript::roll_force)
+        .Field("baseline_throttle", &DroneScript::baseline_throttle)
+        .Field("front_throttle", &DroneScript::front_throttle)
+        .Field("pitch_Image", &DroneScript::pitch_Image)
+        .Field("roll_Image", &DroneScript::roll_Image)
+        .Field("negative_Rotation_Z", &DroneScript::negative_Rotation_Z)
+        .Field("positive_Rotation_Z", &DroneScript::positive_Rotation_Z)
+        .Field("negative_Rotation_X", &DroneScript::negative_Rotation_X)
+        .Field("positive_Rotation_X", &DroneScript::positive_Rotation_X)
+        .Field("roll_Stabilization_Force", &DroneScript::roll_Stabilization_Force)
+        .Field("pitch_Stabilization_Force", &DroneScript::pitch_Stabilization_Force)
+        .Field("RotX", &DroneScript::RotX)
+        .Field("RotZ", &DroneScript::RotZ)
+        .Field("lowBattery", &DroneScript::lowBattery)
+        .Field("blinkingRate", &DroneScript::blinkingRate)
+        .Field("timer", &DroneScript::timer)
+        .Field("rotorSpeedUI", &DroneScript::rotorSpeedUI)
+        .Field("networkUI", &DroneScript::networkUI)
+        .Field("batteryUI", &DroneScript::batteryUI)
+        .Field("rotorSpeed", &DroneScript::rotorSpeed)
+        .Field("networkStrength", &DroneScript::networkStrength)
+        .Field("rotor", &DroneScript::rotor)
+        .Field("rotorsSpeed", &DroneScript::rotorsSpeed)
+        .Field("distorsionEffect", &DroneScript::distorsionEffect)
+        .Field("volume", &DroneScript::volume)
+        .Field("glitchEffect", &DroneScript::glitchEffect)
+        .Field("bayraktar", &DroneScript::bayraktar)
+        .Field("thisCamera", &DroneScript::thisCamera)
+        .Field("droneController", &DroneScript::droneController)
+        .Field("speed", &DroneScript::speed)
+        .Field("callsign", &DroneScript::callsign)
+        .Field("missionScript", &DroneScript::missionScript)
+        .Field("freeplayScript", &DroneScript::freeplayScript)
+        .Field("droneMP", &DroneScript::droneMP)
+        .Field("sensitivity", &DroneScript::sensitivity)
+        .Field("invertPitch", &DroneScript::invertPitch)
+        .Field("minPitch", &DroneScript::minPitch)
+        .Field("maxPitch", &DroneScript::maxPitch)
+        .Field("pitchSmoothSpeed", &DroneScript::pitchSmoothSpeed)
+        .Field("targetPitch", &DroneScript::targetPitch)
+        .Field("audioSource1", &DroneScript::audioSource1)
+        .Field("crosshairImage", &DroneScript::crosshairImage)
+        .Field("crosshairStripe", &DroneScript::crosshairStripe)
+        .Field("flightModeIndex", &DroneScript::flightModeIndex)
+        .Field("flightModeCheck", &DroneScript::flightModeCheck)
+        .Field("tiltLine", &DroneScript::tiltLine)
+        .Field("penetration", &DroneScript::penetration)
+        .Field("penetrationOrigin", &DroneScript::penetrationOrigin)
+        .Field("explosion", &DroneScript::explosion)
+        .Field("explosionRadius", &DroneScript::explosionRadius)
+        .Field("explosionMagnitude", &DroneScript::explosionMagnitude)
+        .Field("finalPosition", &DroneScript::finalPosition)
+        .Field("isExploded", &DroneScript::isExploded)
+        .Field("speedTreshold", &DroneScript::speedTreshold)
+        .Field("hasExploded", &DroneScript::hasExploded);
+    d.Method("FlightModeChange", &DroneScript::FlightModeChange)
+        .Method("ChangeCrosshair", &DroneScript::ChangeCrosshair)
+        .Method("ResetJoystick", &DroneScript::ResetJoystick)
+        .Method("MainMenu", &DroneScript::MainMenu);
+}
+
+// ---- set-up ----
+
+void DroneScript::OnFirstFrame() {
+    rb = engine::HandleTo(Get<engine::RigidBody>());
+    StartRoutine(BatteryBlinker());
+    StartRoutine(Timer());
+
+    engine::Scene& scene = GetScene();
+    droneController = engine::HandleTo(scene.FindComponent<DroneController>());
+    if (auto* roster = droneController.Get())
+        bayraktar = roster->bayraktar;
+    else
+        engine::log::Error("drone " + Object().Name() +
+                           ": the scene has no DroneController; strikes will not be reported");
+    missionScript = engine::HandleTo(scene.FindComponent<MissionScript>());
+    freeplayScript = engine::HandleTo(scene.FindComponent<Freeplay>());
+
+    if (auto* roster = droneController.Get())
+        if (auto* feed = roster->killFeed.Get()) feed->ClearLines();
+
+    SelectWarhead();
+
+    volume = engine::HandleTo(scene.Find("FPV PP"));
+    glitchEffect = volume ? engine::HandleTo(volume->Get<engine::render::GlitchEffect>()) : nullptr;
+    if (auto* glitch = glitchEffect.Get())
+        glitch->SetAll(0);
+    else
+        engine::log::Error("drone " + Object().Name() +
+                           ": no object \"FPV PP\" with a glitch effect; jamming will not show");
+
+    if (auto* prefs = engine::Preferences(GetRuntime())) {
+        sensitivity = prefs->HasKey("Sensitivity") ? prefs->GetFloat("Sensitivity") : 1;
+        if (prefs->HasKey("InvertPitch")) {
+            // Only 0 and 1 mean something; any other stored value keeps the template's choice.
+            int v = prefs->GetInt("InvertPitch");
+            if (v == 0) invertPitch = false;
+            if (v == 1) invertPitch = true;
+        }
+    } else {
+        sensitivity = 1;
+    }
+
+    childTransforms.clear();
+    initialChildRotations.clear();
+    if (auto* line = tiltLine.Get()) {
+        for (size_t c = 0; c < line->ChildCount(); ++c) {
+            childTransforms.push_back(line->Child(c)->Self());
+            initialChildRotations.push_back(line->Child(c)->LocalRotation());
+        }
+    }
+}
+
+void DroneScript::SelectWarhead() {
+    int index = -1;
+    if (auto* m = missionScript.Get())
+        index = m->droneSelected;
+    else if (auto* f = freeplayScript.Get())
+        index = f->droneSelected;
+    if (index < 0) return;  // no controller chose one: the single values above stand
+
+    auto rowOf = [index](const auto& column, auto& value) {
+        if (index < static_cast<int>(column.size())) value = column[index];
+    };
+    size_t rows = std::min({penetrationDistances.size(), explosiveYields.size(), explosiveForces.size(),
+                            lethalFrags.size(), startleDistances.size(), droneDamages.size()});
+    if (static_cast<size_t>(index) >= rows)
+        engine::log::Warning("drone " + Object().Name() + ": warhead " + std::to_string(index) +
+                             " is missing from its warhead table; the missing values keep their defaults");
+    rowOf(penetrationDistances, penetrationDistance);
+    rowOf(explosiveYields, explosiveYield);
+    rowOf(explosiveForces, explosiveForce);
+    rowOf(lethalFrags, lethalFrag);
+    rowOf(startleDistances, startleDistance);
+    rowOf(droneDamages, droneDamage);
+    if (index < static_cast<int>(warheadModel.size()))
+        if (auto* model = warheadModel[index].Get()) model->SetActive(true);
+    rowOf(explosions, explosion);
+}
+
+// ---- the flight step ----
+
+void DroneScript::OnPhysicsStep() {
+    SceneObject& self = Object();
+    const float dt = Time().fixedDeltaTime;
+    auto* throttleStick = throttle_yaw_joystick.Get();
+    const float T = throttleStick ? throttleStick->Vertical() : 0;
+
+    // Signal strength grows with height and tops out at 50 m.
+    const float h = self.Position().y;
+    const float v = std::fabs(h) <= 50 ? h / 1.5f : 33.333332f;
+    networkStrength = engine::RoundToInt(v) + 30;
+    SetLabel(networkUI, engine::FormatInt(networkStrength));
+
+    const Vec3 attitude = self.LocalEulerAngles();
+    // The HUD rides on the drone; its images turn in the screen plane, so "world" here is the screen.
+    if (auto* img = pitch_Image.Get()) engine::ui::SetCanvasAngle(*img, attitude.x);
+    if (auto* img = roll_Image.Get()) engine::ui::SetCanvasAngle(*img, attitude.z);
+
+    speed = rb ? glm::length(rb->Velocity()) : 0;
+
+    switch (flightModeIndex) {
+        case 2:
+            FlyAcroPlus();
+            break;
+        case 1:
+            FlyAcro();
+            break;
+        case 0:
+            FlyBasic();
+            break;
+        default:
+            break;  // no such mode: the drone flies without thrust or control
+    }
+
+    const float a = std::fabs(T) * 50 + 10;
+    rotorSpeed = engine::RoundToInt(a);
+    SetLabel(rotorSpeedUI, "S " + engine::FormatInt(rotorSpeed));
+    rotorsSpeed = a * 50 + 600;
+    SetLabel(batteryUI, "3." + engine::FormatInt(rotorSpeed / 10 + 80) + "v");
+    for (auto& r : rotor)
+        if (auto* o = r.Get()) o->Rotate(Vec3(0, 0, -rotorsSpeed * dt));
+
+    distorsionEffect = CalculateDistortionEffect();
+    Distorsion(distorsionEffect);
+
+    if (auto* sound = audioSource1.Get()) {
+        targetPitch = minPitch + (maxPitch - minPitch) * std::min(std::fabs(T), 1.0f);
+        sound->pitch += (targetPitch - sound->pitch) * engine::Clamp(dt * pitchSmoothSpeed, 0.0f, 1.0f);
+    }
+
+    ArtificialHorizonHandler();
+}
+
+void DroneScript::ApplyModeSetup(int mode) {
+    if (flightModeCheck.size() < 3) flightModeCheck.resize(3, false);
+    if (flightModeCheck[mode]) return;
+    for (int m = 0; m < 3; ++m)
+        flightModeCheck[m] = (m == mode);
+    const ModeTuning& t = kModes[mode];
+    if (auto* body = rb.Get()) body->drag = t.linearDamping;
+    throttle_force = t.throttleForce;
+    yaw_force = t.yawForce;
+    roll_force = t.rollForce;
+    roll_Stabilization_Force = t.rollStabilization;
+    pitch_Stabilization_Force = t.pitchStabilization;
+    engine::log::Info(std::string("Current Flight Mode: ") + t.name);
+}
+
+void DroneScript::FlyBasic() {
+    ApplyModeSetup(0);
+    auto* ty = throttle_yaw_joystick.Get();
+    auto* pr = pitch_roll_joystick.Get();
+    Thrust(ty ? ty->Vertical() : 0, true);
+    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+    ClampRotation();
+    Stabilization(std::fabs(RotZ) / 50,
+                  DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
+}
+
+void DroneScript::FlyAcro() {
+    ApplyModeSetup(1);
+    auto* ty = throttle_yaw_joystick.Get();
+    auto* pr = pitch_roll_joystick.Get();
+    // Acro is the free mode: no forward push from the throttle, no attitude limits, no self-levelling.
+    Thrust(ty ? ty->Vertical() : 0, false);
+    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+}
+
+void DroneScript::FlyAcroPlus() {
+    ApplyModeSetup(2);
+    auto* ty = throttle_yaw_joystick.Get();
+    auto* pr = pitch_roll_joystick.Get();
+    Thrust(ty ? ty->Vertical() : 0, true);
+    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+    ClampRotation();
+    Stabilization(std::fabs(RotZ) / 50,
+                  DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
+}
+
+void DroneScript::Thrust(float throttle, bool forward) {
+    auto* body = rb.Get();
+    if (!body || Object().Position().y >= kThrustCeiling) return;
+    // The throttle is not limited to [0, 1]: a stick pulled down pushes the drone down (and backwards).
+    body->AddRelativeForce(Vec3(0, throttle * throttle_force + baseline_throttle, 0));
+    if (forward) body->AddRelativeForce(Vec3(0, 0, throttle * (front_throttle + pitch_force)));
+}
+
+void DroneScript::Torques(float yawStick, float pitchStick, float rollStick) {
+    auto* body = rb.Get();
+    if (!body) return;
+    const float s = sensitivity;
+    const Vec3 up(0, 1, 0), backward(0, 0, -1), right(1, 0, 0);
+    body->AddRelativeTorque(up * (yawStick * yaw_force * s));
+    body->AddRelativeTorque(backward * (rollStick * yaw_force * 0.5f * s));
+    body->AddRelativeTorque(right * ((invertPitch ? -pitchStick : pitchStick) * pitch_force * s));
+    body->AddRelativeTorque(backward * (rollStick * roll_force * s));
+}
+
+void DroneScript::ClampRotation() {
+    SceneObject& self = Object();
+    const Vec3 e = self.LocalEulerAngles();
+    RotZ = NormalizeAngle(e.z);
+    RotX = NormalizeAngle(e.x);
+    auto clamp = [](float v, float lo, float hi) { return v >= hi ? hi : (v <= lo ? lo : v); };
+    const float x = clamp(RotX, negative_Rotation_X, positive_Rotation_X);
+    const float z = clamp(RotZ, negative_Rotation_Z, positive_Rotation_Z);
+    // Written every step, also when nothing was clamped; the angular velocity is left alone.
+    self.SetLocalEulerAngles(Vec3(NormalizeAnglePositive(x), e.y, NormalizeAnglePositive(z)));
+}
+
+void DroneScript::Stabilization(float distanceZ, float distanceX) {
+    auto* body = rb.Get();
+    if (!body) return;
+    const Vec3 e = Object().LocalEulerAngles();
+    const float r = NormalizeAngle(e.z);
+    const float p = NormalizeAngle(e.x);
+    // The 0.1 degree dead point is intended: exactly there neither side pushes.
+    if (r > 0.1f)
+        body->AddRelativeTorque(Vec3(0, 0, -roll_Stabilization_Force * distanceZ));
+    else if (r < 0.1f)
+        body->AddRelativeTorque(Vec3(0, 0, roll_Stabilization_Force * distanceZ));
+    if (p > 0.1f)
+        body->AddRelativeTorque(Vec3(-pitch_Stabilization_Force * distanceX, 0, 0));
+    else if (p < 0.1f)
+        body->AddRelativeTorque(Vec3(pitch_Stabilization_Force * distanceX, 0, 0));
+}
+
+void DroneScript::ArtificialHorizonHandler() {
+    auto* line = tiltLine.Get();
+    if (!line) return;
+    const float r = NormalizeAngle(Object().LocalEulerAngles().z);
+    // The line moves in 5 degree steps (ties to even) inside +-20 degrees and holds its angle outside.
+    if (r > -20 && r < 20)
+        line->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 5 * engine::RoundTiesEven(r / 5))));
+    // The markers on the line are put back to their starting angle on screen, so they never tilt.
+    for (size_t c = 0; c < childTransforms.size() && c < initialChildRotations.size(); ++c)
+        if (auto* child = childTransforms[c].Get())
+            engine::ui::SetCanvasAngle(*child, engine::EulerFromQuat(initialChildRotations[c]).z);
+}
+
+// ---- jamming ----
+
+float DroneScript::CalculateDistortionEffect() {
+    float strongest = 0;
+    const Vec3 at = Object().Position();
+    // Dead jammers still count here: only their own pass stops.
+    for (Jammer* jammer : GetScene().FindComponents<Jammer>()) {
+        if (jammer->jammingDistance <= 0) continue;
+        float d = glm::distance(at, jammer->Object().Position());
+        if (d <= jammer->jammingDistance)
+            strongest = std::max(strongest, engine::Clamp(1 - d / jammer->jammingDistance, 0.0f, 1.0f));
+    }
+    return strongest;
+}
+
+void DroneScript::Distorsion(float intensity) {
+    auto* glitch = glitchEffect.Get();
+    if (!glitch) return;
+    glitch->SetScanLineJitter(intensity);
+    // The roll and the shake only start near full jamming and otherwise keep their last strength.
+    if (intensity > 0.9f) glitch->SetVerticalJump(intensity - 0.9f);
+    if (intensity > 0.95f) glitch->SetHorizontalShake(intensity - 0.95f);
+    glitch->SetColorDrift(intensity);
+}
+
+// ---- operations ----
+
+void DroneScript::FlightModeChange(int index) {
+    if (index >= 0 && index <= 2) flightModeIndex = index;
+}
+
+void DroneScript::ChangeCrosshair(int index) {
+    const size_t count = std::min(crosshairImage.size(), crosshairStripe.size());
+    if (index < 1 || static_cast<size_t>(index) > count) {
+        engine::log::Warning("crosshair " + std::to_string(index) + " does not exist; the crosshair stays");
+        return;
+    }
+    for (auto* list : {&crosshairImage, &crosshairStripe})
+        for (auto& h : *list)
+            if (auto* o = h.Get()) o->SetActive(false);
+    if (auto* o = crosshairImage[index - 1].Get()) o->SetActive(true);
+    if (auto* o = crosshairStripe[index - 1].Get()) o->SetActive(true);
+}
+
+void DroneScript::ResetJoystick() {
+    if (auto* s = throttle_yaw_joystick.Get()) s->ResetJoystick();
+    if (auto* s = pitch_roll_joystick.Get()) s->ResetJoystick();
+    if (auto* body = rb.Get()) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+    }
+}
+
+void DroneScript::MainMenu() {
+    if (auto* roster = droneController.Get()) roster->MainMenu();
+}
+
+// ---- HUD routines ----
+
+engine::Routine DroneScript::BatteryBlinker() {
+    co_await engine::Seconds(blinkingRate);
+    for (;;) {
+        if (auto* sign = lowBattery.Get()) sign->SetActive(false);
+        co_await engine::Seconds(blinkingRate);
+        if (auto* sign = lowBattery.Get()) sign->SetActive(true);
+        co_await engine::Seconds(blinkingRate);
+    }
+}
+
+engine::Routine DroneScript::Timer() {
+    int minutes = 0, seconds = 0;
+    // The label keeps its scene text for the first second; that is intended.
+    for (;;) {
+        co_await engine::Seconds(1);
+        if (++seconds == 60) {
+            seconds = 0;
+            ++minutes;
+        }
+        SetLabel(timer, engine::FormatTwoDigits(minutes) + ":" + engine::FormatTwoDigits(seconds));
+    }
+}
+
+}  // namespace game

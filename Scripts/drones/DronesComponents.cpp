@@ -1,0 +1,17 @@
+#include "Scripts/drones/DronesComponents.h"
+
+#include "Scripts/drones/DroneScript.h"
+#include "Scripts/drones/ForceField.h"
+#include "Scripts/drones/Jammer.h"
+#include "Scripts/drones/ReconScript.h"
+
+namespace game {
+
+void RegisterDronesComponents(engine::TypeRegistry& types) {
+    types.Register<DroneScript>("DroneScript");
+    types.Register<ReconScript>("ReconScript");
+    types.Register<Jammer>("Jammer");
+    types.Register<ForceField>("ForceField");
+}
+
+}  // namespace game

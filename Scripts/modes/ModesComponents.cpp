@@ -1,0 +1,25 @@
+#include "Scripts/modes/ModesComponents.h"
+
+#include "Scripts/modes/DataCarrier.h"
+#include "Scripts/modes/DroneController.h"
+#include "Scripts/modes/Freeplay.h"
+#include "Scripts/modes/FreeplayStats.h"
+#include "Scripts/modes/KillFeed.h"
+#include "Scripts/modes/KillFeedElement.h"
+#include "Scripts/modes/MissionScript.h"
+#include "Scripts/modes/VehicleBriefElement.h"
+
+namespace game {
+
+void RegisterModesComponents(engine::TypeRegistry& types) {
+    types.Register<KillFeed>("KillFeed");
+    types.Register<KillFeedElement>("KillFeedElement");
+    types.Register<VehicleBriefElement>("VehicleBriefElement");
+    types.Register<DataCarrier>("DataCarrier");
+    types.Register<FreeplayStats>("FreeplayStats");
+    types.Register<DroneController>("DroneController");
+    types.Register<MissionScript>("MissionScript");
+    types.Register<Freeplay>("Freeplay");
+}
+
+}  // namespace game
