@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/drones/BlastPasses.h"
 #include "Scripts/drones/Jammer.h"
+#include "Scripts/drones/ReconScript.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/Freeplay.h"
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/MissionScript.h"
 #include "Scripts/shared/Angles.h"
+#include "Scripts/shared/Vocabulary.h"
+#include "Scripts/targets/Vehicle.h"
+#include "Scripts/targets/VehiclePart.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/Shape.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/GlitchEffect.h"
 #include "engine/scene/Runtime.h"
@@ -399,6 +407,107 @@ void DroneScript::Distorsion(float intensity) {
     if (intensity > 0.9f) glitch->SetVerticalJump(intensity - 0.9f);
     if (intensity > 0.95f) glitch->SetHorizontalShake(intensity - 0.95f);
     glitch->SetColorDrift(intensity);
+}
+
+// ---- the strike ----
+
+void DroneScript::OnContactBegin(const engine::Contact& contact) {
+    if (droneMP) return;  // the networked hit handler resolves multiplayer hits
+    engine::Shape* touched = contact.otherShape;
+    if (!touched) return;
+    SceneObject& other = touched->Object();
+    if (!hasExploded && other.Tag() == tag::Vehicle) {
+        Vehicle* vehicle = other.Root()->Get<Vehicle>();
+        HandleExplosion(contact);
+        if (vehicle && vehicle->Health > 0) ApplyDamageToVehicle(vehicle, contact);
+        MissionCheck();
+    } else if (other.Tag() == tag::Armor) {
+        // Reactive armour sets the warhead off at any speed.
+        HandleExplosion(contact);
+        MissionCheck();
+    } else if (other.Tag() != tag::Bounds && speed > speedTreshold) {
+        HandleExplosion(contact);
+        MissionCheck();
+    }
+    // Anything else: the drone bounces or lands.
+}
+
+void DroneScript::HandleExplosion(const engine::Contact& contact) {
+    SceneObject& self = Object();
+    // The vehicle's health is read before the blast passes run, but reported after them.
+    hasExploded = true;
+    InfantryCheck();
+    RaycastPenetration();
+    DestructibleExplosion();
+
+    Vec3 point = self.Position(), normal(0, 1, 0);
+    if (!contact.points.empty()) {
+        point = contact.points.front().point;
+        normal = contact.points.front().normal;
+    }
+
+    if (auto* recon = bayraktar.Get()) recon->SetActive(true);
+    if (auto* cam = thisCamera.Get()) cam->SetActive(false);
+
+    finalPosition = self.Position();
+    if (auto* recon = bayraktar ? bayraktar->Get<ReconScript>() : nullptr) {
+        if (auto* marker = recon->explosionPosition.Get()) {
+            marker->SetPosition(finalPosition);
+            // The marker rides with whatever was hit, so the orbit follows a moving vehicle.
+            if (contact.otherShape) marker->SetParent(contact.otherShape->Object().Root(), true);
+        }
+        if (auto* cam = recon->Camera.Get()) cam->LookAt(finalPosition);
+    }
+
+    if (!isExploded) {
+        if (!explosion.empty()) {
+            if (!GetScene().Spawn(explosion, point, engine::LookRotation(normal)))
+                engine::log::Warning("drone " + self.Name() + ": no explosion effect \"" + explosion + "\"");
+        }
+        isExploded = true;
+    }
+
+    for (engine::Shape* shape : self.GetAll<engine::Shape>())
+        shape->SetEnabled(false);
+    GetScene().Destroy(&self);
+}
+
+void DroneScript::InfantryCheck() {
+    auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
+    if (!world) return;
+    BlastInfantry(*world, Object().Position(), explosionRadius, explosionMagnitude, lethalFrag,
+                  startleDistance);
+}
+
+void DroneScript::RaycastPenetration() {
+    auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
+    SceneObject* origin = penetrationOrigin.Get();
+    if (!world) return;
+    Vec3 from = origin ? origin->Position() : Object().Position();
+    if (PenetrationRayFindsAmmo(*world, from, Object().Forward(), penetrationDistance)) penetration = true;
+}
+
+void DroneScript::DestructibleExplosion() {
+    auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
+    if (!world) return;
+    BlastDebris(*world, Object().Position(), explosiveYield, explosiveForce);
+}
+
+void DroneScript::ApplyDamageToVehicle(Vehicle* vehicle, const engine::Contact& contact) {
+    if (!vehicle || vehicle->Health <= 0 || !contact.otherShape) return;
+    auto* part = contact.otherShape->Object().Get<VehiclePart>();
+    if (!part) return;  // a plain hull shape: the warhead went off, but there is nothing to report
+    vehicle->ReceivedHit(static_cast<float>(droneDamage), part->part, penetration);
+    if (auto* mission = missionScript.Get())
+        mission->ResetEnemyStatus();
+    else if (auto* roster = droneController.Get(); roster && roster->freeplayScript)
+        roster->freeplayScript->ResetEnemyStatus();
+    if (auto* roster = droneController.Get())
+        if (auto* feed = roster->killFeed.Get()) feed->StartShowing();
+}
+
+void DroneScript::MissionCheck() {
+    if (auto* mission = missionScript.Get()) mission->DroneExplosionCheck();
 }
 
 // ---- operations ----

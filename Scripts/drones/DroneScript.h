@@ -110,6 +110,8 @@ public:
 
     void OnFirstFrame() override;
     void OnPhysicsStep() override;
+    // Decides from what was touched whether the warhead goes off, and resolves the detonation.
+    void OnContactBegin(const engine::Contact& contact) override;
 
     // Selects a flight mode; indices outside 0..2 change nothing.
     void FlightModeChange(int index);
@@ -126,6 +128,17 @@ public:
     float CalculateDistortionEffect();
 
     static void Describe(engine::Describer<DroneScript>& d);
+
+    // ---- the detonation, in the order it runs ----
+    void HandleExplosion(const engine::Contact& contact);
+    // Soldiers and loose bodies near the drone.
+    void InfantryCheck();
+    // Looks straight ahead of the nose for an ammunition part.
+    void RaycastPenetration();
+    // Throws bricks and armour plates within the explosive yield.
+    void DestructibleExplosion();
+    void ApplyDamageToVehicle(class Vehicle* vehicle, const engine::Contact& contact);
+    void MissionCheck();
 
 private:
     void SelectWarhead();

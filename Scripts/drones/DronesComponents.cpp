@@ -1,5 +1,6 @@
 #include "Scripts/drones/DronesComponents.h"
 
+#include "Scripts/drones/DroneExplosion.h"
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ForceField.h"
 #include "Scripts/drones/Jammer.h"
@@ -9,6 +10,7 @@ namespace game {
 
 void RegisterDronesComponents(engine::TypeRegistry& types) {
     types.Register<DroneScript>("DroneScript");
+    types.Register<DroneExplosion>("DroneExplosion");
     types.Register<ReconScript>("ReconScript");
     types.Register<Jammer>("Jammer");
     types.Register<ForceField>("ForceField");

@@ -7,9 +7,14 @@ void Freeplay::ResetEnemyStatus() {
     ++resetEnemyStatusCalls;
 }
 
+void Freeplay::EnableRandomObject() {
+    ++enableRandomObjectCalls;
+}
+
 void Freeplay::Describe(engine::Describer<Freeplay>& d) {
     d.Field("droneSelected", &Freeplay::droneSelected);
-    d.Method("ResetEnemyStatus", &Freeplay::ResetEnemyStatus);
+    d.Method("ResetEnemyStatus", &Freeplay::ResetEnemyStatus)
+        .Method("EnableRandomObject", &Freeplay::EnableRandomObject);
 }
 
 }  // namespace game

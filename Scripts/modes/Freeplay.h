@@ -11,8 +11,11 @@ public:
 
     // Recounts the targets after a hit.
     void ResetEnemyStatus();
+    // Switches on a new random target when a vehicle dies.
+    void EnableRandomObject();
 
     int resetEnemyStatusCalls = 0;
+    int enableRandomObjectCalls = 0;
 
     static void Describe(engine::Describer<Freeplay>& d);
 };

@@ -69,7 +69,7 @@ Vec3 RigidBody::GetPointVelocity(Vec3 worldPoint) const {
 }
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
-    if (!Finite(force) || isKinematic || (state_ && state_->kinematic)) return;
+    if (!Finite(force) || isKinematic) return;  // a body just released still takes the push
     switch (mode) {
         case ForceMode::Force:
             force_ += force;
@@ -91,7 +91,7 @@ void RigidBody::AddRelativeForce(Vec3 localForce, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (!Finite(torque) || isKinematic || (state_ && state_->kinematic)) return;
+    if (!Finite(torque) || isKinematic) return;  // a body just released still takes the push
     switch (mode) {
         case ForceMode::Force:
             torque_ += torque;
@@ -100,7 +100,7 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
             angularAcceleration_ += torque;
             break;
         case ForceMode::Impulse:
-            if (state_ && state_->rb) {
+            if (state_ && state_->rb && !state_->kinematic) {
                 // Through the world inverse inertia, so a spin impulse turns each axis as its shape allows.
                 state_->rb->applyTorqueImpulse(ToBt(torque));
                 state_->rb->activate(true);

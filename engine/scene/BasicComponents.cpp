@@ -61,8 +61,17 @@ void Spawner::Describe(Describer<Spawner>& d) {
     d.Method("SpawnOne", &Spawner::SpawnOne);
 }
 
+void Lifetime::OnFirstFrame() {
+    GetScene().Destroy(&Object(), seconds);
+}
+
+void Lifetime::Describe(Describer<Lifetime>& d) {
+    d.Field("seconds", &Lifetime::seconds);
+}
+
 void RegisterSceneComponents(TypeRegistry& types) {
     types.Register<Spinner>("Spinner");
+    types.Register<Lifetime>("Lifetime");
     types.Register<Blinker>("Blinker");
     types.Register<Spawner>("Spawner");
 }

@@ -46,6 +46,14 @@ public:
     static void Describe(Describer<Spawner>& d);
 };
 
+// Destroys its object `seconds` after its first frame (effects that clean up after themselves).
+class Lifetime : public Component {
+public:
+    float seconds = 5;
+    void OnFirstFrame() override;
+    static void Describe(Describer<Lifetime>& d);
+};
+
 void RegisterSceneComponents(TypeRegistry& types);
 
 }  // namespace engine

@@ -1,0 +1,47 @@
+#include "Scripts/drones/Jammer.h"
+
+#include <algorithm>
+
+#include "Scripts/drones/DroneScript.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Shape.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
+
+namespace game {
+
+void Jammer::OnFrame() {
+    if (!isDead) Detection();
+}
+
+void Jammer::Detection() {
+    // A zero or negative radius jams nothing (and would otherwise divide by zero).
+    if (!(jammingDistance > 0)) return;
+    auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
+    if (!world) return;
+    const engine::Vec3 centre = Object().Position();
+    for (engine::Shape* shape : world->OverlapSphere(centre, jammingDistance)) {
+        engine::SceneObject& part = shape->Object();
+        auto* drone = part.Root()->Get<DroneScript>();
+        if (!drone) continue;
+        // Each shape of a drone writes its own value; the last one processed is the one shown.
+        float d = glm::distance(centre, part.Position()) / jammingDistance;
+        float intensity = 1.0f - std::min(d, 1.0f);
+        drone->distorsionEffect = intensity;
+        drone->Distorsion(intensity);
+    }
+}
+
+void Jammer::Die() {
+    if (fire) fire->SetActive(true);
+    isDead = true;
+}
+
+void Jammer::Describe(engine::Describer<Jammer>& d) {
+    d.Field("jammingDistance", &Jammer::jammingDistance)
+        .Field("fire", &Jammer::fire)
+        .Field("isDead", &Jammer::isDead);
+    d.Method("Detection", &Jammer::Detection).Method("Die", &Jammer::Die);
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "Scripts/targets/TankVehicle.h"
+
+namespace game {
+
+void TankVehicle::Breaks() {
+    ++breaksCalls;
+}
+
+}  // namespace game
