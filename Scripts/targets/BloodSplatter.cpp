@@ -43,8 +43,7 @@ void BloodSplatter::Describe(engine::Describer<BloodSplatter>& d) {
     d.Field("objectTemplates", &BloodSplatter::objectTemplates)
         .Field("spawnRadius", &BloodSplatter::spawnRadius)
         .Field("initialVelocity", &BloodSplatter::initialVelocity)
-        .Field("numberOfObjects", &BloodSplatter::numberOfObjects)
-        .Field("spawnedCount", &BloodSplatter::spawnedCount);
+        .Field("numberOfObjects", &BloodSplatter::numberOfObjects);
     d.Method("SpawnObjects", &BloodSplatter::SpawnObjects);
 }
 

@@ -19,7 +19,7 @@ public:
     void SpawnObjects(float interval);
     engine::Routine SpawnRoutine(float interval);
 
-    // Droplets thrown so far (a counter for the state dump and tests).
+    // Droplets thrown so far; not scene data.
     int spawnedCount = 0;
 
     static void Describe(engine::Describer<BloodSplatter>& d);

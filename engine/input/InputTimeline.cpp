@@ -246,8 +246,9 @@ std::optional<InputTimeline> ParseTimeline(const Json& doc, const std::string& f
     std::string base;
     if (doc.is_object()) {
         for (auto& [k, v] : doc.items())
-            if (k != "events")
-                parser.Error("/" + EscapePointer(k), "unknown key; a timeline holds \"events\"");
+            if (k != "events" && k != "comment")
+                parser.Error("/" + EscapePointer(k),
+                             "unknown key; a timeline holds \"events\" and a \"comment\"");
         if (!doc.contains("events")) {
             parser.Error("", "the timeline has no \"events\" list");
             return std::nullopt;

@@ -1,8 +1,8 @@
 // A scripted timeline of input events (the --input file), replayed by the input system on the frames
 // whose real time reaches each event's time, so tests and demos drive the game without a player.
 //
-// File: {"events": [ {"time": 0.5, "keyDown": "W"}, ... ]} or just the array. Each event has a "time" in
-// seconds and one action:
+// File: {"comment": "...", "events": [ {"time": 0.5, "keyDown": "W"}, ... ]} or just the array. Each event
+// has a "time" in seconds and one action:
 //   "keyDown" / "keyUp" / "keyTap": key name          "mouseMove": [x, y]   "mouseDelta": [dx, dy]
 //   "mouseDown" / "mouseUp": 0, 1, 2 or "left", "right", "middle"           "scroll": [x, y]
 //   "touchDown" / "touchMove": {"id": n, "position": [x, y]}   "touchUp" / "touchCancel": {"id": n}

@@ -101,7 +101,11 @@ TEST_F(DroneFlight, AttitudeLimitsHoldInBasicAndAcroPlusButNotInAcro) {
             EXPECT_LE(probe->maxPitch, 90.01f) << "mode " << c.mode;
             EXPECT_GE(probe->minPitch, -10.01f)
                 << "mode " << c.mode << " let the nose come up past 10 degrees";
-            EXPECT_GT(probe->maxRoll, 45) << "the roll stick should reach the limit";
+            // Pushed past the limits by a blast or a bump, the attitude is put back within them at once.
+            d->Object().SetLocalEulerAngles(Vec3(-35, 0, 80));
+            StepOnce();
+            EXPECT_NEAR(probe->minPitch, -10, 0.01f) << "mode " << c.mode;
+            EXPECT_NEAR(probe->maxRoll, 50, 0.01f) << "mode " << c.mode;
         } else {
             EXPECT_GT(probe->maxRoll, 90) << "Acro should roll freely past any limit";
         }

@@ -1,0 +1,10 @@
+// Registers the settings panel components.
+#pragma once
+
+#include "engine/scene/TypeRegistry.h"
+
+namespace game {
+
+void RegisterSettingsComponents(engine::TypeRegistry& types);
+
+}  // namespace game
