@@ -209,7 +209,7 @@ TEST_F(DroneHud, WithoutAControllerTheWarheadKeepsItsSingleValues) {
     EXPECT_FLOAT_EQ(d->lethalFrag, 4);
     EXPECT_FLOAT_EQ(d->startleDistance, 10);
     EXPECT_EQ(d->droneDamage, 50);
-    EXPECT_EQ(d->explosion, "");
+    EXPECT_EQ(d->explosion, "Explosion PG-7V") << "the template's own effect should stand";
 }
 
 class DroneJamming : public DroneHud {

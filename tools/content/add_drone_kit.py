@@ -24,7 +24,7 @@ kit = [
                      "mainCamera": {"ref": "/Main Camera"}, "droneController": {"ref": "/Game Manager"}}],
      "children": [{"name": "HUD", "children": [
         {"name": "Next Drone Button", "components": [
-            {"type": "Widget", "anchorMin": [1, 0], "anchorMax": [1, 0], "position": [-170, 90], "size": [280, 80]},
+            {"type": "Widget", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "position": [0, 90], "size": [300, 80]},
             {"type": "Image", "color": "#0b140d90", "hitTestable": True},
             {"type": "Button", "onClick": [{"target": {"ref": "/Game Manager"}, "method": "LaunchNewDrone"}]}],
          "children": [{"name": "Caption", "components": [
