@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Module.h"
 #include "engine/nav/Module.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/physics/Module.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/Module.h"
@@ -35,7 +36,12 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     // Systems run in the order they are added: input first, then the simulation, then what shows it.
     auto& input = engine::input::InstallInput(runtime);
     engine::InstallPhysics(runtime);
-    engine::InstallNav(runtime);  // after physics: it bakes from the physics world's static shapes
+    // After physics: it bakes from the physics world's static shapes. The battlefields are hundreds of
+    // metres across and soldiers are half a metre wide, so 0.4 m cells keep a scene's bake to a moment.
+    engine::NavSystemSettings nav;
+    nav.bake.cellSize = 0.4f;
+    nav.bake.cellHeight = 0.2f;
+    engine::InstallNav(runtime, nav);
     auto& ui = engine::ui::InstallUi(runtime);
     engine::InstallRender(runtime);  // creates no window when headless
     engine::InstallAudio(runtime);   // silent when headless or when no device opens
