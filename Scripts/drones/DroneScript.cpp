@@ -293,34 +293,27 @@ void DroneScript::ApplyModeSetup(int mode) {
 }
 
 void DroneScript::FlyBasic() {
-    ApplyModeSetup(0);
-    auto* ty = throttle_yaw_joystick.Get();
-    auto* pr = pitch_roll_joystick.Get();
-    Thrust(ty ? ty->Vertical() : 0, true);
-    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
-    ClampRotation();
-    Stabilization(std::fabs(RotZ) / 50,
-                  DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
+    FlyMode(0, true);
 }
 
 void DroneScript::FlyAcro() {
-    ApplyModeSetup(1);
-    auto* ty = throttle_yaw_joystick.Get();
-    auto* pr = pitch_roll_joystick.Get();
     // Acro is the free mode: no forward push from the throttle, no attitude limits, no self-levelling.
-    Thrust(ty ? ty->Vertical() : 0, false);
-    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+    FlyMode(1, false);
 }
 
 void DroneScript::FlyAcroPlus() {
-    ApplyModeSetup(2);
+    FlyMode(2, true);
+}
+
+void DroneScript::FlyMode(int mode, bool levelled) {
+    ApplyModeSetup(mode);
     auto* ty = throttle_yaw_joystick.Get();
     auto* pr = pitch_roll_joystick.Get();
-    Thrust(ty ? ty->Vertical() : 0, true);
+    Thrust(ty ? ty->Vertical() : 0, levelled);
     Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+    if (!levelled) return;
     ClampRotation();
-    Stabilization(std::fabs(RotZ) / 50,
-                  DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
+    Stabilization(std::fabs(RotZ) / 50, DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
 }
 
 void DroneScript::Thrust(float throttle, bool forward) {

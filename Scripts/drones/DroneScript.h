@@ -145,6 +145,8 @@ private:
     void FlyBasic();
     void FlyAcro();
     void FlyAcroPlus();
+    // One step of a mode: Basic and Acro+ add the forward push, the attitude limits and self-levelling.
+    void FlyMode(int mode, bool levelled);
     void ApplyModeSetup(int mode);
     void Thrust(float throttle, bool forward);
     void Torques(float yawStick, float pitchStick, float rollStick);
