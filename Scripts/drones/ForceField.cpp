@@ -25,8 +25,6 @@ engine::Vec3 UnitOrZero(engine::Vec3 v) {
 void ForceField::OnCreated() {
     auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
     if (!world) return;
-    // Bodies spawned with the blast in this same frame must be seen by the query too.
-    world->SyncNow();
     const engine::Vec3 centre = Object().Position();
     engine::Random& random = engine::GlobalRandom();
     for (engine::Shape* shape : world->OverlapSphere(centre, radius)) {
@@ -34,11 +32,7 @@ void ForceField::OnCreated() {
         auto* body = target.Get<engine::RigidBody>();
         if (!body) continue;
         if (target.Get<VehiclePart>() || target.Get<Vehicle>()) continue;
-        if (body->isKinematic) {
-            body->SetKinematic(false);
-            // The switch takes effect when the world next syncs, and a kinematic body ignores impulses.
-            world->SyncNow();
-        }
+        if (body->isKinematic) body->SetKinematic(false);
         // Intended: one draw serves both the push and the spin.
         float f = random.Range(minForce, maxForce);
         body->AddForce(UnitOrZero(target.Position() - centre) * f, engine::ForceMode::Impulse);

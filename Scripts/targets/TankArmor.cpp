@@ -27,8 +27,6 @@ void TankArmor::ArmorHit(engine::SceneObject* plate) {
                 loose.push_back(body);
             }
         }
-        // A body still built as kinematic ignores impulses, so the switch must reach the world first.
-        world->SyncNow();
         engine::Random& r = engine::GlobalRandom();
         for (engine::RigidBody* body : loose) {
             body->AddForce(away * explosionForce, engine::ForceMode::Impulse);
