@@ -1,6 +1,8 @@
 #include "Scripts/GameComponents.h"
 
 #include "Scripts/drones/DronesComponents.h"
+#include "Scripts/menu/MenuComponents.h"
+#include "Scripts/menu/SettingsComponents.h"
 #include "Scripts/modes/ModesComponents.h"
 #include "Scripts/shared/Vocabulary.h"
 #include "Scripts/targets/InfantryComponents.h"
@@ -14,6 +16,8 @@ void RegisterGameComponents(engine::TypeRegistry& types) {
     RegisterDronesComponents(types);
     RegisterVehicleComponents(types);
     RegisterInfantryComponents(types);
+    RegisterMenuComponents(types);
+    RegisterSettingsComponents(types);
 }
 
 }  // namespace game

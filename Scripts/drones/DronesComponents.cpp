@@ -1,9 +1,11 @@
 #include "Scripts/drones/DronesComponents.h"
 
 #include "Scripts/drones/DroneExplosion.h"
+#include "Scripts/drones/DroneMovementReplay.h"
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ForceField.h"
 #include "Scripts/drones/Jammer.h"
+#include "Scripts/drones/MenuDrone.h"
 #include "Scripts/drones/ReconScript.h"
 
 namespace game {
@@ -14,6 +16,8 @@ void RegisterDronesComponents(engine::TypeRegistry& types) {
     types.Register<ReconScript>("ReconScript");
     types.Register<Jammer>("Jammer");
     types.Register<ForceField>("ForceField");
+    types.Register<DroneMovementReplay>("DroneMovementReplay");
+    types.Register<MenuDrone>("MenuDrone");
 }
 
 }  // namespace game

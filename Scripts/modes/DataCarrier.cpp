@@ -6,6 +6,7 @@
 #include "Scripts/modes/FreeplayStats.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
 namespace game {
@@ -111,7 +112,20 @@ void DataCarrier::TransferValues() {
         panel->*t.panelEarned = this->*t.earned;
     }
     if (auto* total = panel->totalMoney.Get()) total->SetText(engine::FormatInt(MoneyEarned));
-    // MENU MANAGER: set the menu manager's money in transit to MoneyEarned here once the menu exists.
+    // MENU MANAGER: the menu's money in transit becomes the payout. The manager lives in the menu's own
+    // library, so it is reached through its reflected field rather than its class.
+    if (!MenuManager) {
+        const engine::TypeInfo* managerType = GetRuntime().Types().Find("MenuManager");
+        GetScene().ForEachLive([&](engine::Component& c) {
+            if (!MenuManager && &c.Type() == managerType) MenuManager = engine::HandleTo(&c);
+        });
+    }
+    if (engine::Component* manager = MenuManager.Get()) {
+        if (const engine::FieldInfo* field = manager->Type().FindField("MoneyInTransit")) {
+            engine::LoadContext ctx;
+            field->read(manager, engine::Json(MoneyEarned), ctx, "/MoneyInTransit");
+        }
+    }
     panel->DisplayValues();
 }
 

@@ -1,5 +1,6 @@
 #include "Scripts/modes/ModesComponents.h"
 
+#include "Scripts/modes/CameraLerpController.h"
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/Freeplay.h"
@@ -7,6 +8,7 @@
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/KillFeedElement.h"
 #include "Scripts/modes/MissionScript.h"
+#include "Scripts/modes/OpeningMessage.h"
 #include "Scripts/modes/VehicleBriefElement.h"
 
 namespace game {
@@ -20,6 +22,8 @@ void RegisterModesComponents(engine::TypeRegistry& types) {
     types.Register<DroneController>("DroneController");
     types.Register<MissionScript>("MissionScript");
     types.Register<Freeplay>("Freeplay");
+    types.Register<CameraLerpController>("CameraLerpController");
+    types.Register<OpeningMessage>("OpeningMessage");
 }
 
 }  // namespace game

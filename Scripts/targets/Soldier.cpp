@@ -140,8 +140,10 @@ void Soldier::OnCreated() {
 }
 
 void Soldier::OnFrame() {
-    if (infantry::KeyPressed(*this, "H")) GetStartled();
-    if (infantry::KeyPressed(*this, "D")) StartDeath();
+    if (isTest) {
+        if (infantry::KeyPressed(*this, "H")) GetStartled();
+        if (infantry::KeyPressed(*this, "D")) StartDeath();
+    }
 
     engine::NavAgent* nav = agent.Get();
     if (isStationary || !nav || !nav->Enabled()) return;
@@ -254,6 +256,7 @@ void Soldier::Describe(engine::Describer<Soldier>& d) {
         .Field("isStationary", &Soldier::isStationary)
         .Field("bloodEnabled", &Soldier::bloodEnabled)
         .Field("isDropper", &Soldier::isDropper)
+        .Field("isTest", &Soldier::isTest)
         .Field("isKamikaze", &Soldier::isKamikaze)
         .Field("isFreeplay", &Soldier::isFreeplay)
         .Field("Arrow", &Soldier::Arrow)

@@ -50,6 +50,8 @@ public:
     bool isStationary = false;  // does not walk
     bool bloodEnabled = true;
     bool isDropper = true;  // scenes of the other modes clear it
+    // Desktop test keys H (startle) and D (kill). Off unless a scene asks: D is also the drone's yaw key.
+    bool isTest = false;
     bool isKamikaze = false;
     bool isFreeplay = false;
     engine::Handle<engine::SceneObject> Arrow;  // target marker above him

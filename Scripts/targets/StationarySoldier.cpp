@@ -23,8 +23,10 @@ void StationarySoldier::OnCreated() {
 }
 
 void StationarySoldier::OnFrame() {
-    if (infantry::KeyPressed(*this, "H")) GoIntoHiding();
-    if (infantry::KeyPressed(*this, "D")) StartDeath();
+    if (isTest) {
+        if (infantry::KeyPressed(*this, "H")) GoIntoHiding();
+        if (infantry::KeyPressed(*this, "D")) StartDeath();
+    }
 }
 
 void StationarySoldier::GetStartled() {
@@ -125,6 +127,7 @@ void StationarySoldier::Describe(engine::Describer<StationarySoldier>& d) {
         .Field("Arrow", &StationarySoldier::Arrow)
         .Field("isSniper", &StationarySoldier::isSniper)
         .Field("isDropper", &StationarySoldier::isDropper)
+        .Field("isTest", &StationarySoldier::isTest)
         .Field("isKamikaze", &StationarySoldier::isKamikaze)
         .Field("isHitchhiker", &StationarySoldier::isHitchhiker);
     d.Method("StartDeath", &StationarySoldier::StartDeath)

@@ -38,6 +38,8 @@ public:
     engine::Handle<engine::SceneObject> Arrow;
     bool isSniper = false;  // counts as a sniper, not as infantry
     bool isDropper = false;
+    // Desktop test keys H (startle) and D (kill). Off unless a scene asks: D is also the drone's yaw key.
+    bool isTest = false;
     bool isKamikaze = false;
     bool isHitchhiker = false;  // rides on a vehicle as a child of it
 

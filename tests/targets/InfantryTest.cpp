@@ -19,6 +19,8 @@
 #include "Scripts/targets/Soldier.h"
 #include "Scripts/targets/StationarySoldier.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyNames.h"
 #include "engine/nav/Module.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSystem.h"
@@ -427,7 +429,8 @@ TEST_F(InfantryTest, DropperStationarySoldierBleedsTwice) {
         << "a dropper-mission soldier should throw two sets of droplets";
     EXPECT_EQ(mission->splatter->spawnedCount, 3)
         << "a drone-mission soldier should throw one set of droplets";
-    EXPECT_EQ(Carrier().infantry, 2);
+    // Kill counts come from the mission's recount; what the soldiers credit themselves is the money.
+    EXPECT_EQ(Carrier().infantryEarned, 400);
     EXPECT_EQ(Carrier().MoneyEarned, 400);
 }
 
@@ -500,3 +503,21 @@ TEST_F(InfantryTest, DropletsStainOnlyTheGround) {
 }
 
 }  // namespace
+
+// ---- desktop test keys ----
+
+TEST_F(InfantryTest, TheKillKeyOnlyWorksOnTestSoldiers) {
+    // D is also the drone's yaw-right key: a pilot turning must not kill every soldier on the map.
+    Load({Walker("Walker", {0, 0, 0}), Walker("Test Walker", {4, 0, 0}, {{"isTest", true}}),
+          Stationary("Guard", "Stationary Rifleman", {3, 0, -3}),
+          Stationary("Test Guard", "Stationary Rifleman", {-3, 0, -3}, {{"isTest", true}})});
+    engine::input::InputEvent press;
+    press.kind = engine::input::InputEventKind::KeyDown;
+    press.key = engine::input::KeyFromName("D");
+    engine::input::InputSystem::Of(rt)->Inject(press);
+    rt.RunFrames(2);
+    EXPECT_FALSE(SoldierAt("/Walker")->isDead);
+    EXPECT_FALSE(StationaryAt("/Guard")->isDead);
+    EXPECT_TRUE(SoldierAt("/Test Walker")->isDead);
+    EXPECT_TRUE(StationaryAt("/Test Guard")->isDead);
+}

@@ -159,3 +159,17 @@ tpl = {"template": "Kamikaze Drone",
        "comment": "The player's FPV kamikaze drone with its HUD. Flown by the two sticks (keys W/S/A/D and the arrows, or a controller); the warhead table rows are indexed by the loadout's choice, 0 the default warhead.",
        "object": drone}
 open(CONTENT + "/templates/drones/kamikaze-drone.json", "w").write(dumps(tpl) + "\n")
+
+# The hangar's display model: the same airframe and a warhead, hovering with spinning rotors, no flight.
+menu_warhead = dict(warheads[0])
+menu_warhead.pop("active", None)
+menu = {"template": "Menu Drone",
+        "comment": "The kamikaze drone on show in the menu hangar: its airframe and default warhead, rotors spinning, hovering gently.",
+        "object": {"name": "Menu Drone", "scale": [2.5, 2.5, 2.5], "components": [
+            {"type": "MenuDrone", "rotor": [{"ref": "Rotor FL"}, {"ref": "Rotor FR"}, {"ref": "Rotor BL"}, {"ref": "Rotor BR"}],
+             "rotorsSpeed": 1400, "rotateZ": True, "amplitude": 0.06, "period": 2.4},
+            {"type": "SoundSource", "clip": "RotorHum", "loop": True, "playOnEnable": True, "volume": 0.25, "pitch": 0.8,
+             "spatialBlend": 1, "minDistance": 2, "maxDistance": 30}],
+          "children": [frame, rotor("Rotor FL", -0.14, 0.14, "#8a8f94"), rotor("Rotor FR", 0.14, 0.14, "#8a8f94"),
+                       rotor("Rotor BL", -0.14, -0.14, "#b5392a"), rotor("Rotor BR", 0.14, -0.14, "#b5392a"), menu_warhead]}}
+open(CONTENT + "/templates/drones/menu-drone.json", "w").write(dumps(menu) + "\n")
