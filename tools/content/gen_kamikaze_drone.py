@@ -165,9 +165,9 @@ menu_warhead = dict(warheads[0])
 menu_warhead.pop("active", None)
 menu = {"template": "Menu Drone",
         "comment": "The kamikaze drone on show in the menu hangar: its airframe and default warhead, rotors spinning, hovering gently.",
-        "object": {"name": "Menu Drone", "scale": [2.5, 2.5, 2.5], "components": [
+        "object": {"name": "Menu Drone", "scale": [6, 6, 6], "components": [
             {"type": "MenuDrone", "rotor": [{"ref": "Rotor FL"}, {"ref": "Rotor FR"}, {"ref": "Rotor BL"}, {"ref": "Rotor BR"}],
-             "rotorsSpeed": 1400, "rotateZ": True, "amplitude": 0.06, "period": 2.4},
+             "rotorsSpeed": 1400, "rotateZ": True, "amplitude": 0.08, "period": 2.4},
             {"type": "SoundSource", "clip": "RotorHum", "loop": True, "playOnEnable": True, "volume": 0.25, "pitch": 0.8,
              "spatialBlend": 1, "minDistance": 2, "maxDistance": 30}],
           "children": [frame, rotor("Rotor FL", -0.14, 0.14, "#8a8f94"), rotor("Rotor FR", 0.14, 0.14, "#8a8f94"),
