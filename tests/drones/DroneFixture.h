@@ -4,9 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "Scripts/drones/DroneScript.h"
@@ -15,50 +12,29 @@
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/ModesComponents.h"
 #include "Scripts/shared/Vocabulary.h"
-#include "engine/audio/Module.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/Module.h"
 #include "engine/physics/BoxShape.h"
-#include "engine/physics/Module.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/GlitchEffect.h"
-#include "engine/render/Module.h"
-#include "engine/scene/BasicComponents.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/Module.h"
 #include "engine/ui/TextLabel.h"
+#include "tests/support/GameRuntime.h"
 
 namespace drone_test {
 
 using namespace engine;
 
-inline std::string MakeDataDir() {
-    std::string pattern = ::testing::TempDir() + "strikefeed-drone-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 class DroneFixture : public ::testing::Test {
 public:
-    DroneFixture() : dataDir(MakeDataDir()), runtime(Options(dataDir)) {
+    DroneFixture() : dataDir("drone"), runtime(game_test::HeadlessOptions(dataDir.Path())) {
         log::SetEchoLevel(LogLevel::Warning);
         game::DefineGameVocabulary();
-        runtime.AddSystem(std::make_unique<PreferenceSystem>(dataDir));
-        input::InstallInput(runtime);
-        InstallPhysics(runtime);
-        ui::InstallUi(runtime);
-        InstallRender(runtime);
-        InstallAudio(runtime);
+        game_test::InstallSystems(runtime, dataDir.Path());
         TypeRegistry& t = runtime.Types();
-        RegisterSceneComponents(t);
-        RegisterPhysicsComponents(t);
-        input::RegisterInputComponents(t);
-        ui::RegisterUiComponents(t);
-        RegisterRenderComponents(t);
-        RegisterAudioComponents(t);
+        game_test::RegisterEngineComponents(t);
         game::RegisterModesComponents(t);
         game::RegisterDronesComponents(t);
         runtime.ResetScene("Flight Test");
@@ -68,17 +44,6 @@ public:
         roster = rosterObject->Add<game::DroneController>();
         SceneObject* feedObject = scene().CreateObject("Kill Feed");
         roster->killFeed = HandleTo(feedObject->Add<game::KillFeed>());
-    }
-    ~DroneFixture() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
-    static RuntimeOptions Options(const std::string& dir) {
-        RuntimeOptions o;
-        o.contentDir = STRIKEFEED_TEST_CONTENT_DIR;
-        o.dataDir = dir;
-        return o;
     }
 
     Scene& scene() { return runtime.GetScene(); }
@@ -109,7 +74,7 @@ public:
         return l ? l->text : std::string("<no label>");
     }
 
-    std::string dataDir;
+    game_test::TempDataDir dataDir;
     Runtime runtime;
     render::GlitchEffect* glitch = nullptr;
     game::DroneController* roster = nullptr;

@@ -39,28 +39,20 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/GameRuntime.h"
 
 namespace settings_test {
 
 using namespace engine;
 
-inline std::string MakeDataDir() {
-    std::string pattern = ::testing::TempDir() + "strikefeed-settings-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 class SettingsFixture : public ::testing::Test {
 public:
-    SettingsFixture() : dataDir(MakeDataDir()) {
+    SettingsFixture() : dataDir("settings") {
         log::SetEchoLevel(LogLevel::Warning);
         game::DefineGameVocabulary();
         Boot();
     }
-    ~SettingsFixture() override {
-        runtime.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~SettingsFixture() override { runtime.reset(); }
 
     // A new game process on the same device: the old runtime exits (flushing the store) first.
     void Restart(bool withStore = true) {
@@ -69,23 +61,10 @@ public:
     }
 
     void Boot(bool withStore = true) {
-        RuntimeOptions o;
-        o.contentDir = STRIKEFEED_TEST_CONTENT_DIR;
-        o.dataDir = dataDir;
-        runtime = std::make_unique<Runtime>(o);
-        if (withStore) runtime->AddSystem(std::make_unique<PreferenceSystem>(dataDir));
-        input::InstallInput(*runtime);
-        InstallPhysics(*runtime);
-        ui::InstallUi(*runtime);
-        InstallRender(*runtime);
-        InstallAudio(*runtime);
+        runtime = std::make_unique<Runtime>(game_test::HeadlessOptions(dataDir.Path()));
+        game_test::InstallSystems(*runtime, dataDir.Path(), {.preferences = withStore});
         TypeRegistry& t = runtime->Types();
-        RegisterSceneComponents(t);
-        RegisterPhysicsComponents(t);
-        input::RegisterInputComponents(t);
-        ui::RegisterUiComponents(t);
-        RegisterRenderComponents(t);
-        RegisterAudioComponents(t);
+        game_test::RegisterEngineComponents(t);
         game::RegisterModesComponents(t);
         game::RegisterDronesComponents(t);
         game::RegisterSettingsComponents(t);
@@ -156,7 +135,7 @@ public:
         runtime->RunFrames(2);
     }
 
-    std::string dataDir;
+    game_test::TempDataDir dataDir;
     std::unique_ptr<Runtime> runtime;
     SceneObject* panelRoot = nullptr;
     SceneObject* pauseRoot = nullptr;

@@ -39,6 +39,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
 #include "engine/ui/TextLabel.h"
+#include "tests/support/GameRuntime.h"
 
 namespace missiontest {
 namespace {
@@ -46,11 +47,6 @@ namespace {
 using namespace engine;
 using game::DataCarrier;
 using game::MissionScript;
-
-std::string MakeDataDir() {
-    std::string pattern = ::testing::TempDir() + "strikefeed-mission-XXXXXX";
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 Json ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -62,23 +58,13 @@ class MissionTest : public ::testing::Test {
 protected:
     // Without the shipped scenes the templates are still there, but there is no menu to go back to.
     explicit MissionTest(bool shippedScenes = true)
-        : dataDir(MakeDataDir()), rt(Options(dataDir, shippedScenes)) {
+        : dataDir("mission"), rt(Options(dataDir.Path(), shippedScenes)) {
         log::SetEchoLevel(LogLevel::Error);
         game::DefineGameVocabulary();
-        rt.AddSystem(std::make_unique<PreferenceSystem>(dataDir));
-        input::InstallInput(rt);
-        InstallPhysics(rt);
-        ui::InstallUi(rt);
-        InstallRender(rt);
-        InstallAudio(rt);
+        // No navigation system: walking soldiers' agents need no mesh bake on every load here.
+        game_test::InstallSystems(rt, dataDir.Path());
         TypeRegistry& t = rt.Types();
-        RegisterSceneComponents(t);
-        RegisterPhysicsComponents(t);
-        RegisterNavComponents(t);  // walking soldiers' agents; no navigation system, so no mesh bake per load
-        input::RegisterInputComponents(t);
-        ui::RegisterUiComponents(t);
-        RegisterRenderComponents(t);
-        RegisterAudioComponents(t);
+        game_test::RegisterEngineComponents(t);
         game::RegisterModesComponents(t);
         game::RegisterDronesComponents(t);
         game::RegisterVehicleComponents(t);
@@ -86,10 +72,6 @@ protected:
         rt.Content().AddScene("Mission Test",
                               ReadJson(std::string(STRIKEFEED_TEST_DATA_DIR) + "/mission-test.json"));
         rt.ResetScene("Menu Stand-in");
-    }
-    ~MissionTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
     }
     static RuntimeOptions Options(const std::string& dir, bool shippedScenes) {
         RuntimeOptions o;
@@ -175,7 +157,7 @@ protected:
     }
     std::vector<game::DroneScript*> Drones() { return scene().FindComponents<game::DroneScript>(true); }
 
-    std::string dataDir;
+    game_test::TempDataDir dataDir;
     Runtime rt;
     DataCarrier* carrier = nullptr;
     MissionScript* mission = nullptr;
