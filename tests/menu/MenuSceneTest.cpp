@@ -65,6 +65,13 @@ TEST_F(MenuSceneTest, FreshInstallOpensOnTheHangarWithTheStartingBalance) {
     EXPECT_EQ(Find("/Menu Canvas/Top Bar/Money")->Get<ui::TextLabel>()->text, "1000");
     EXPECT_FALSE(Find("/Menu Canvas/Debrief")->ActiveSelf());
 
+    // The first-start note reads in five languages; a choice shows only that one.
+    Click("/Menu Canvas/Apology/Languages/Spanish");
+    for (const char* lang : {"English", "Russian", "Ukrainian", "Spanish", "French"}) {
+        bool chosen = std::string(lang) == "Spanish";
+        EXPECT_EQ(Find(std::string("/Menu Canvas/Apology/Text ") + lang)->ActiveSelf(), chosen) << lang;
+        EXPECT_EQ(Find(std::string("/Menu Canvas/Apology/Languages/Selected ") + lang)->ActiveSelf(), chosen) << lang;
+    }
     Click("/Menu Canvas/Apology/OK");
     Click("/Menu Canvas/Main Menu/Missions Button");
     EXPECT_TRUE(Find("/Menu Canvas/Missions")->ActiveSelf());

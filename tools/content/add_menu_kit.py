@@ -25,3 +25,48 @@ def fix_settings_button(o):
         fix_settings_button(ch)
 for o in objects:
     fix_settings_button(o)
+
+# The first-start note in five languages, with a language row (the OpeningMessage picks one).
+LANGS = [
+    ("English", "EN", "Progress from earlier test builds could not be carried over. Your hangar has been reset; thank you for flying with us."),
+    ("Russian", "RU", "Прогресс из ранних тестовых версий перенести не удалось. Ваш ангар сброшен — спасибо, что летаете с нами."),
+    ("Ukrainian", "UA", "Прогрес із ранніх тестових версій перенести не вдалося. Ваш ангар скинуто — дякуємо, що літаєте з нами."),
+    ("Spanish", "ES", "No se pudo conservar el progreso de versiones de prueba anteriores. Tu hangar se ha reiniciado; gracias por volar con nosotros."),
+    ("French", "FR", "La progression des versions de test précédentes n'a pas pu être reprise. Votre hangar a été réinitialisé ; merci de voler avec nous."),
+]
+def widget(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "Widget", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot), "position": list(pos), "size": list(size)}
+def apology_in_five(panel):
+    base = "/Menu Canvas/Apology"
+    keep = [c for c in panel.get("children", []) if c["name"] in ("Title", "OK")]
+    for c in panel["components"]:
+        if c["type"] == "Widget":
+            c["size"] = [960, 500]
+    row = {"name": "Languages", "components": [widget((0.5, 1), (0, -135), (600, 64))], "children": []}
+    texts, markers = [], []
+    for i, (lang, code, text) in enumerate(LANGS):
+        x = -240 + i * 120
+        row["children"].append({"name": lang, "components": [
+            widget((0.5, 0.5), (x, 0), (104, 56)), {"type": "Image", "color": "#1c252d"},
+            {"type": "Button", "onClick": [{"target": {"ref": base}, "method": "SelectTextLanguage", "argument": lang}]}],
+            "children": [{"name": "Label", "components": [widget((0.5, 0.5), (0, 0), (100, 50)),
+                          {"type": "TextLabel", "text": code, "fontSize": 28, "alignment": "Center", "color": "#e8ecef"}]}]})
+        markers.append({"name": "Selected " + lang, **({} if i == 0 else {"active": False}),
+                        "components": [widget((0.5, 0.5), (x, -34), (104, 6)), {"type": "Image", "color": "#e0a030"}]})
+        texts.append({"name": "Text " + lang, **({} if i == 0 else {"active": False}),
+                      "components": [widget((0.5, 0.5), (0, -20), (860, 170)),
+                                     {"type": "TextLabel", "text": text, "fontSize": 30, "alignment": "Center", "color": "#e8ecef", "wrap": True}]})
+    row["children"] += markers
+    panel["children"] = keep[:1] + [row] + texts + keep[1:]
+    fields = {"type": "OpeningMessage"}
+    for lang, _, _ in LANGS:
+        fields["selection_" + lang] = {"ref": base + "/Languages/Selected " + lang}
+        fields["text_" + lang] = {"ref": base + "/Text " + lang}
+    fields["allElements"] = [{"ref": base + "/Languages/Selected " + l} for l, _, _ in LANGS] + [{"ref": base + "/Text " + l} for l, _, _ in LANGS]
+    panel["components"] = [c for c in panel["components"] if c["type"] != "OpeningMessage"] + [fields]
+for o in objects:
+    if o.get("name") == "Menu Canvas":
+        for c in o.get("children", []):
+            if c.get("name") == "Apology":
+                apology_in_five(c)
+open(path, "w").write(dumps(scene) + "\n")
