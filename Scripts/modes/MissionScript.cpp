@@ -88,7 +88,7 @@ void MissionScript::StartMission() {
         engine::log::Error("MissionScript: mission " + engine::FormatInt(m) + " (\"MISSION " +
                            engine::FormatInt(m + 1) + "\") has no entry in " + missing +
                            "; the scene plays it without those");
-    normalSpawn = spawn;
+    if (!normalSpawn) normalSpawn = spawn;
     SetText(dronesLeftText, "Drones left: " + engine::FormatInt(dronesLeft));
 
     callsign = carrier ? carrier->callsign : std::string();
@@ -154,6 +154,9 @@ void MissionScript::DroneExplosionCheck() {
 }
 
 void MissionScript::SetDroneType(const std::string& type) {
+    // The loadout hands over its first choice on its own first frame, which may come before ours: the
+    // scene's launch point has to be remembered here, or that choice would launch from nowhere.
+    if (!normalSpawn) normalSpawn = spawn;
     currentlyKamikaze = currentlyLauncher = currentlySwitchblade = currentlyLancet = false;
     const std::string* chosen = nullptr;
     if (type == "KAMIKAZE") {

@@ -14,6 +14,8 @@
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/DronesComponents.h"
 #include "Scripts/drones/ReconScript.h"
+#include "Scripts/menu/MenuComponents.h"
+#include "Scripts/menu/SettingsComponents.h"
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/MissionScript.h"
@@ -69,6 +71,9 @@ protected:
         game::RegisterDronesComponents(t);
         game::RegisterVehicleComponents(t);
         game::RegisterInfantryComponents(t);
+        // The shipped mission scenes carry the loadout picker and the pause menu's settings.
+        game::RegisterMenuComponents(t);
+        game::RegisterSettingsComponents(t);
         rt.Content().AddScene("Mission Test",
                               ReadJson(std::string(STRIKEFEED_TEST_DATA_DIR) + "/mission-test.json"));
         rt.ResetScene("Menu Stand-in");
