@@ -105,10 +105,13 @@ int main(int argc, char** argv) {
     bool shot = cl.screenshotFile.empty();
     long long frame = 0;
     auto last = std::chrono::steady_clock::now();
+    // --seconds, --screenshot-at and --dump-at count time since the start on the unscaled clock, the one
+    // input timelines use too, so a run that pauses the game (time scale 0) still reaches its end.
+    const auto& clock = rt.time.unscaledTime;
     while (!rt.QuitRequested()) {
         if (cl.frames && frame >= *cl.frames) break;
-        if (cl.seconds && rt.time.time + 1e-9 >= *cl.seconds) break;
-        if (!shot && rt.time.time + options.headlessFrameTime + 1e-9 >= cl.screenshotAt) {
+        if (cl.seconds && clock + 1e-9 >= *cl.seconds) break;
+        if (!shot && clock + options.headlessFrameTime + 1e-9 >= cl.screenshotAt) {
             app::RequestScreenshot(rt, cl.screenshotFile);
             shot = true;
         }
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
             rt.Frame(std::min(dt, 0.1f));
         }
         ++frame;
-        if (!dumped && rt.time.time + 1e-9 >= cl.dumpAt) {
+        if (!dumped && clock + 1e-9 >= cl.dumpAt) {
             if (!WriteDump(rt, cl.dumpFile)) return 1;
             dumped = true;
         }

@@ -119,3 +119,17 @@ TEST(GameRun, BadInputTimelineStopsTheRunWithItsErrors) {
     EXPECT_NE(r.output.find("in.json"), std::string::npos) << r.output;
     fs::remove_all(dir);
 }
+
+TEST(GameRun, APausedRunStillEndsOnTime) {
+    // The scripted player pauses the mission after launching: game time stops, the run must not.
+    fs::path dir = TempDir("paused");
+    fs::path dump = dir / "state.json";
+    std::string input =
+        std::string(STRIKEFEED_TEST_CONTENT_DIR) + "/../tests/acceptance/data/mission-paused.json";
+    Result r = RunGame("--headless --scene \"Mission Field\" --input " + input +
+                       " --seconds 3 --dump-at 2.5 --dump " + dump.string() + " --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dump);
+    auto d = nlohmann::json::parse(in);
+    EXPECT_LT(d["time"].get<double>(), 2.0) << "the game clock kept running while paused";
+}
