@@ -89,7 +89,7 @@ protected:
         return *p;
     }
 
-    bool PictureShown(DroneSelection& p, const DroneSelection::ObjectList& list, int i) {
+    static bool PictureShown(const DroneSelection::ObjectList& list, int i) {
         return list[i].Get()->ActiveSelf();
     }
 
@@ -104,7 +104,7 @@ TEST_F(DroneSelectionTest, MainCarouselSkipsTheBomberAndLockedTypesAndWraps) {
     EXPECT_EQ(p.currentDroneMainIndex, 0) << "moving right reached a locked drone type";
     p.ShowDroneMenu(-1);
     EXPECT_EQ(p.currentDroneMainIndex, 0) << "moving left reached the bomber or a locked type";
-    EXPECT_TRUE(PictureShown(p, p.main_drone_pictures, 0));
+    EXPECT_TRUE(PictureShown(p.main_drone_pictures, 0));
 }
 
 TEST_F(DroneSelectionTest, ADroneWithoutItsTemplateStaysLockedEvenWhenBought) {
@@ -124,8 +124,8 @@ TEST_F(DroneSelectionTest, LauncherOpensOnTheFirstUnlockedRocket) {
     AddTemplates({"Launcher Drone"});
     Store().SetInt("LauncherWarheadLockStatus", 1);  // (locked, unlocked)
     DroneSelection& p = MakePicker();
-    EXPECT_FALSE(PictureShown(p, p.launcher_drone_pictures, 0));
-    EXPECT_TRUE(PictureShown(p, p.launcher_drone_pictures, 1));
+    EXPECT_FALSE(PictureShown(p.launcher_drone_pictures, 0));
+    EXPECT_TRUE(PictureShown(p.launcher_drone_pictures, 1));
     p.ShowDroneMenu(+1);
     ASSERT_EQ(p.currentDroneMainIndex, 2);
     EXPECT_EQ(p.currentDroneSecondaryIndex, 1) << "the launcher opened on a locked rocket";
@@ -180,8 +180,8 @@ TEST_F(DroneSelectionTest, WarheadCarouselSkipsLockedWarheadsAndWraps) {
     p.ShowDroneSubMenu(+1);
     EXPECT_EQ(p.currentDroneSecondaryIndex, 2);
     EXPECT_EQ(mission->droneSelected, 2);
-    EXPECT_TRUE(PictureShown(p, p.kamikaze_drone_pictures, 2));
-    EXPECT_FALSE(PictureShown(p, p.kamikaze_drone_pictures, 0));
+    EXPECT_TRUE(PictureShown(p.kamikaze_drone_pictures, 2));
+    EXPECT_FALSE(PictureShown(p.kamikaze_drone_pictures, 0));
     p.ShowDroneSubMenu(+1);
     EXPECT_EQ(p.currentDroneSecondaryIndex, 0);
     p.ShowDroneSubMenu(-1);
