@@ -166,7 +166,7 @@ void MenuManager::OnFirstFrame() {
     MissionDebrief();
     DataCarrier* c = carrier.Get();
     if (c) {
-        c->MenuManager = engine::Handle<engine::Component>(engine::HandleTo(this));
+        c->MenuManager = engine::HandleTo(this);
         c->TransferValues();
         if (c->hasStats) Show(freeplayBrief, true);
     }

@@ -1,5 +1,7 @@
 #include "Scripts/modes/DataCarrier.h"
 
+#include "Scripts/menu/MenuManager.h"
+
 #include <array>
 #include <string_view>
 
@@ -112,20 +114,9 @@ void DataCarrier::TransferValues() {
         panel->*t.panelEarned = this->*t.earned;
     }
     if (auto* total = panel->totalMoney.Get()) total->SetText(engine::FormatInt(MoneyEarned));
-    // MENU MANAGER: the menu's money in transit becomes the payout. The manager lives in the menu's own
-    // library, so it is reached through its reflected field rather than its class.
-    if (!MenuManager) {
-        const engine::TypeInfo* managerType = GetRuntime().Types().Find("MenuManager");
-        GetScene().ForEachLive([&](engine::Component& c) {
-            if (!MenuManager && &c.Type() == managerType) MenuManager = engine::HandleTo(&c);
-        });
-    }
-    if (engine::Component* manager = MenuManager.Get()) {
-        if (const engine::FieldInfo* field = manager->Type().FindField("MoneyInTransit")) {
-            engine::LoadContext ctx;
-            field->read(manager, engine::Json(MoneyEarned), ctx, "/MoneyInTransit");
-        }
-    }
+    // The menu's money in transit becomes the payout.
+    if (!MenuManager) MenuManager = engine::HandleTo(GetScene().FindComponent<game::MenuManager>());
+    if (game::MenuManager* manager = MenuManager.Get()) manager->MoneyInTransit = MoneyEarned;
     panel->DisplayValues();
 }
 

@@ -12,7 +12,7 @@ namespace game {
 class DataCarrier : public engine::Component {
 public:
     // Found when the debrief is filled (the menu's manager, once the menu exists).
-    engine::Handle<engine::Component> MenuManager;
+    engine::Handle<class MenuManager> MenuManager;
     bool isFreeplay = false, isMission = false, isDropMission = false;
 
     // Kills per target type.
