@@ -129,8 +129,8 @@ void Soldier::OnCreated() {
     isNormal = true;
     if (!isStationary) MoveToNextCheckpoint();
     if (isKamikaze) {
-        if (auto* feedObject = infantry::ReferencedObject(missionScript.Get(), "killFeed"))
-            if (auto* feed = feedObject->Get<KillFeed>()) killFeed = engine::HandleTo(feed);
+        if (MissionScript* mission = missionScript.Get(); mission && mission->killFeed)
+            killFeed = mission->killFeed;
     }
     if (isFreeplay) {
         if (auto* rosterObject = infantry::ReferencedObject(freeplayScript.Get(), "droneController"))
@@ -220,9 +220,11 @@ void Soldier::Die() {
         infantry::PostElimination(killFeed.Get());
         credit();
         DischargeBlood();
-        infantry::AddToField(missionScript.Get(), "remaining", -1);
-        infantry::AddToField(missionScript.Get(), "killed", 1);
-        if (missionScript) missionScript->ResetEnemyStatus();
+        if (MissionScript* mission = missionScript.Get()) {
+            mission->remaining -= 1;
+            mission->killed += 1;
+            mission->ResetEnemyStatus();
+        }
     }
     if (isFreeplay) {
         infantry::PostElimination(killFeed.Get());

@@ -83,9 +83,11 @@ void StationarySoldier::Die() {
         }
         // The reward is already credited above; the roster call only posts the line.
         if (droneController) droneController->InfantryKilled("NULL", 0);
-        infantry::AddToField(missionScript.Get(), "remaining", -1);
-        infantry::AddToField(missionScript.Get(), "killed", 1);
-        if (missionScript) missionScript->ResetEnemyStatus();
+        if (MissionScript* mission = missionScript.Get()) {
+            mission->remaining -= 1;
+            mission->killed += 1;
+            mission->ResetEnemyStatus();
+        }
     } else if (isDropper) {
         if (carrier) {
             carrier->infantry += 1;
