@@ -236,6 +236,13 @@ void DroneScript::OnPhysicsStep() {
     const float v = std::fabs(h) <= 50 ? h / 1.5f : 33.333332f;
     networkStrength = engine::RoundToInt(v) + 30;
     SetLabel(networkUI, engine::FormatInt(networkStrength));
+    if (auto* glitch = glitchEffect.Get()) {
+        // The feed's own look, apart from jamming: a faint vignette, darker and grainier as the link
+        // weakens near the ground.
+        const float weak = engine::Clamp((45.0f - networkStrength) / 15.0f, 0.0f, 1.0f);
+        glitch->SetVignette(0.25f + 0.35f * weak);
+        glitch->SetGrain(0.12f * weak);
+    }
 
     const Vec3 attitude = self.LocalEulerAngles();
     // The HUD rides on the drone; its images turn in the screen plane, so "world" here is the screen.
@@ -313,7 +320,8 @@ void DroneScript::FlyMode(int mode, bool levelled) {
     Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
     if (!levelled) return;
     ClampRotation();
-    Stabilization(std::fabs(RotZ) / 50, DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
+    Stabilization(std::fabs(RotZ) / 50,
+                  DistanceGeneratorForX(RotX, negative_Rotation_X, positive_Rotation_X));
 }
 
 void DroneScript::Thrust(float throttle, bool forward) {
@@ -441,6 +449,11 @@ void DroneScript::HandleExplosion(const engine::Contact& contact) {
 
     if (auto* recon = bayraktar.Get()) recon->SetActive(true);
     if (auto* cam = thisCamera.Get()) cam->SetActive(false);
+    // The observation drone's camera has a clean link.
+    if (auto* glitch = glitchEffect.Get()) {
+        glitch->SetVignette(0);
+        glitch->SetGrain(0);
+    }
 
     finalPosition = self.Position();
     if (auto* recon = bayraktar ? bayraktar->Get<ReconScript>() : nullptr) {

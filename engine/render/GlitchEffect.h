@@ -1,4 +1,5 @@
-// The analog video glitch over the whole picture (a jammed FPV feed). Each strength is clamped to
+// The analog video glitch over the whole picture (a jammed FPV feed), and the vignette and grain of a weak
+// link. Each strength is clamped to
 // [0, 1]: the setters clamp, and values written straight into the fields are clamped before use.
 #pragma once
 
@@ -12,6 +13,9 @@ public:
     float verticalJump = 0;     // the picture rolls vertically
     float horizontalShake = 0;  // the whole picture jerks sideways
     float colorDrift = 0;       // red and green drift apart
+    // A weak video link, apart from jamming: the corners darken and the picture grows grainy.
+    float vignette = 0;
+    float grain = 0;
 
     void SetScanLineJitter(float v) { scanLineJitter = Strength(v); }
     void SetVerticalJump(float v) { verticalJump = Strength(v); }
@@ -24,7 +28,11 @@ public:
         SetColorDrift(v);
     }
     // Brings fields written directly back into range; the renderer calls it every frame.
+    void SetVignette(float v) { vignette = Strength(v); }
+    void SetGrain(float v) { grain = Strength(v); }
     void ClampFields() {
+        SetVignette(vignette);
+        SetGrain(grain);
         SetScanLineJitter(scanLineJitter);
         SetVerticalJump(verticalJump);
         SetHorizontalShake(horizontalShake);
@@ -42,12 +50,16 @@ public:
         d.Field("scanLineJitter", &GlitchEffect::scanLineJitter)
             .Field("verticalJump", &GlitchEffect::verticalJump)
             .Field("horizontalShake", &GlitchEffect::horizontalShake)
-            .Field("colorDrift", &GlitchEffect::colorDrift);
+            .Field("colorDrift", &GlitchEffect::colorDrift)
+            .Field("vignette", &GlitchEffect::vignette)
+            .Field("grain", &GlitchEffect::grain);
         d.Method("SetScanLineJitter", &GlitchEffect::SetScanLineJitter)
             .Method("SetVerticalJump", &GlitchEffect::SetVerticalJump)
             .Method("SetHorizontalShake", &GlitchEffect::SetHorizontalShake)
             .Method("SetColorDrift", &GlitchEffect::SetColorDrift)
-            .Method("SetAll", &GlitchEffect::SetAll);
+            .Method("SetAll", &GlitchEffect::SetAll)
+            .Method("SetVignette", &GlitchEffect::SetVignette)
+            .Method("SetGrain", &GlitchEffect::SetGrain);
     }
 
     // How far the vertical roll has run (advanced every frame by the jump strength); the renderer reads it.

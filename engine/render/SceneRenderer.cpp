@@ -649,7 +649,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     postShader_.Set("uScene", 0);
     postShader_.Set("uRows", static_cast<float>(sh));
     float t = static_cast<float>(std::fmod(in.time, 100.0));
-    float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0;
+    float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0, vignette = 0, grain = 0;
     if (glitch) {
         glitch->ClampFields();
         jitter = glitch->scanLineJitter;
@@ -657,6 +657,8 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         shake = glitch->horizontalShake;
         drift = glitch->colorDrift;
         jumpTime = glitch->JumpTime();
+        vignette = glitch->vignette;
+        grain = glitch->grain;
     }
     float displacement = jitter > 0 ? 0.002f + std::pow(jitter, 3.0f) * 0.05f : 0.0f;
     float threshold = std::clamp(1 - jitter * 1.2f, 0.0f, 1.0f);
@@ -665,6 +667,8 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     postShader_.Set("uJump", Vec2(jump, jumpTime));
     postShader_.Set("uShake", shake * 0.2f);
     postShader_.Set("uDrift", Vec2(drift * 0.04f, t * 606.11f));
+    postShader_.Set("uVignette", vignette);
+    postShader_.Set("uGrain", grain);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.color);
     glBindVertexArray(emptyVao_);

@@ -205,7 +205,8 @@ void main() {
 }
 )";
 
-// The analog glitch: rows torn sideways, the picture rolling and shaking, red and green drifting apart.
+// The analog glitch: rows torn sideways, the picture rolling and shaking, red and green drifting apart;
+// then a weak link's darkened corners and grain.
 inline const char* kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -215,6 +216,8 @@ uniform vec2 uJitter;   // displacement, threshold
 uniform vec2 uJump;     // amount, time
 uniform float uShake;
 uniform vec2 uDrift;    // amount, time
+uniform float uVignette;
+uniform float uGrain;
 out vec4 fragColor;
 float Noise(float x, float y) { return fract(sin(dot(vec2(x, y), vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
@@ -227,7 +230,11 @@ void main() {
     float drift = sin(jump + uDrift.y) * uDrift.x;
     vec4 a = texture(uScene, vec2(fract(u + jitter + shake), jump));
     vec4 b = texture(uScene, vec2(fract(u + jitter + shake + drift), jump));
-    fragColor = vec4(a.r, b.g, a.b, 1.0);
+    vec3 color = vec3(a.r, b.g, a.b);
+    float edge = smoothstep(0.45, 1.0, length(vUv - 0.5) * 1.414);
+    color *= 1.0 - uVignette * edge;
+    color += (Noise(floor(u * uRows * 1.7), floor(v * uRows) + uTime) - 0.5) * uGrain * 0.5;
+    fragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -263,3 +263,25 @@ TEST_F(DroneJamming, ADeadJammerStillJamsThroughTheDronesOwnComputation) {
 
 }  // namespace
 }  // namespace drone_test
+
+namespace drone_test {
+namespace {
+
+TEST_F(DroneHud, AWeakLinkDarkensAndGrainsTheFeedNearTheGround) {
+    struct Case {
+        float height;
+        bool grainy;
+    };
+    for (Case c : {Case{0, true}, Case{10, true}, Case{40, false}}) {
+        game::DroneScript* d = HeldDrone(Vec3(0, c.height, 0));
+        StepOnce();
+        EXPECT_EQ(glitch->grain > 0, c.grainy) << "height " << c.height;
+        EXPECT_GT(glitch->vignette, 0) << "the FPV feed always has a faint vignette";
+        EXPECT_FALSE(glitch->AnyActive()) << "a weak link is not jamming";
+        scene().Destroy(&d->Object());
+        Settle();
+    }
+}
+
+}  // namespace
+}  // namespace drone_test

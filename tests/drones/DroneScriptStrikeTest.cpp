@@ -117,6 +117,8 @@ TEST_F(DroneStrike, AHitOnAVehiclePartIsReportedAndHandsTheViewToTheObservationD
     ASSERT_TRUE(Detonated(drone)) << "touching a vehicle should detonate at any speed";
     EXPECT_LT(vehicle->Health, 100) << "the vehicle did not receive the hit";
     EXPECT_TRUE(roster->bayraktar->ActiveSelf()) << "the observation drone should take over the view";
+    EXPECT_EQ(glitch->vignette + glitch->grain, 0)
+        << "the observation drone's picture kept the FPV link's look";
     EXPECT_EQ(marker->Parent(), &vehicle->Object()) << "the marker should ride with the vehicle hit";
     EXPECT_NEAR(marker->Position().z, 3.2f, 0.3f);
     EXPECT_TRUE(scene().Find("Explosion PG-7V")) << "the explosion effect was not spawned";

@@ -150,7 +150,7 @@ drone = {
         rotor("Rotor FL", -0.14, 0.14, "#8a8f94"), rotor("Rotor FR", 0.14, 0.14, "#8a8f94"),
         rotor("Rotor BL", -0.14, -0.14, "#b5392a"), rotor("Rotor BR", 0.14, -0.14, "#b5392a"),
         {"name": "Nose", "position": [0, 0, 0.2]},
-        {"name": "FPV Camera", "position": [0, 0.04, 0.1], "rotation": [-20, 0, 0],
+        {"name": "FPV Camera", "position": [0, 0.03, 0.28], "rotation": [-20, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 90, "nearClip": 0.05, "priority": 20},
                         {"type": "SoundListener"}]},
     ] + warheads + [hud],
