@@ -167,11 +167,10 @@ inline Json MenuScene() {
         manager[c.lockField] = Ref("/Canvas/" + std::string(c.cls) + " Lock");
         canvas.push_back(Label(std::string(c.cls) + " Name"));
         manager[c.textField] = Ref("/Canvas/" + std::string(c.cls) + " Name");
+        static const std::vector<const char*> kSoldierStats{"damage", "speed", "accuracy", "capacity"};
+        static const std::vector<const char*> kDroneStats{"damage", "yield", "fragmentation", "penetration"};
         const bool soldier = std::string(c.cls) == "Firearm";
-        for (const char* stat :
-             soldier
-                 ? std::initializer_list<const char*>{"damage", "speed", "accuracy", "capacity"}
-                 : std::initializer_list<const char*>{"damage", "yield", "fragmentation", "penetration"}) {
+        for (const char* stat : soldier ? kSoldierStats : kDroneStats) {
             const std::string field = std::string(stat) + c.sliderSuffix;
             canvas.push_back(SliderObject(field));
             manager[field] = Ref("/Canvas/" + field);
