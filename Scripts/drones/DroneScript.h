@@ -120,6 +120,7 @@ public:
     // Centres both sticks and stops the drone.
     void ResetJoystick();
     void MainMenu();
+    // LaunchRocket belongs to the launcher drone, which is not built yet; its HUD will bind it here.
 
     // Writes a jamming intensity into the glitch effect: jitter and colour drift follow it; the vertical
     // jump above 0.9 and the horizontal shake above 0.95 (below, they keep their last values).
