@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetDrawContext.h"
 
