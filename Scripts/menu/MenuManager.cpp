@@ -739,6 +739,19 @@ void MenuManager::PlayFreeplay() {
     Store().SetString(keys::Callsign, text);
 }
 
+void MenuManager::PlayTraining() {
+    if (freeplayCalled || missionCalled) return;
+    if (!GetRuntime().Content().HasScene(trainingScene)) {
+        ShowUnavailable("THE TRAINING RANGE IS NOT AVAILABLE");
+        return;
+    }
+    missionCalled = true;  // one scene load at a time, as for missions
+    const std::string text = callsign ? callsign->text : std::string();
+    if (DataCarrier* c = carrier.Get()) c->callsign = text;
+    Store().SetString(keys::Callsign, text);
+    GetRuntime().LoadSceneInBackground(trainingScene);
+}
+
 void MenuManager::Exit() {
     GetRuntime().RequestQuit();
 }
@@ -858,6 +871,7 @@ void DescribeMethods(engine::Describer<MenuManager>& d) {
         .Method("MissionLocked", &MM::MissionLocked)
         .Method("PlayMission", &MM::PlayMission)
         .Method("PlayFreeplay", &MM::PlayFreeplay)
+        .Method("PlayTraining", &MM::PlayTraining)
         .Method("Exit", &MM::Exit)
         .Method("AssignAfterDebrief", &MM::AssignAfterDebrief)
         .Method("WatchedDoubleAd", &MM::WatchedDoubleAd)
@@ -1028,6 +1042,7 @@ void MenuManager::Describe(engine::Describer<MenuManager>& d) {
         .Field("callsign", &MenuManager::callsign)
         .Field("unavailableMessage", &MenuManager::unavailableMessage)
         .Field("freeplayScene", &MenuManager::freeplayScene)
+        .Field("trainingScene", &MenuManager::trainingScene)
         .Field("freeplayCalled", &MenuManager::freeplayCalled)
         .Field("missionCalled", &MenuManager::missionCalled);
     DescribeMethods(d);

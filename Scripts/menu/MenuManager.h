@@ -114,6 +114,7 @@ public:
     // Shows that a scene the player asked for is not part of this build yet.
     Handle<Label> unavailableMessage;
     std::string freeplayScene = "Freeplay 1";
+    std::string trainingScene = "Training Range";  // free flying over parked targets
 
     bool freeplayCalled = false, missionCalled = false;
 
@@ -155,6 +156,8 @@ public:
     void MissionLocked(engine::SceneObject* locker);
     void PlayMission(std::string mission);
     void PlayFreeplay();
+    // Opens the training range: no mission and no pay, every target parked to try the drone on.
+    void PlayTraining();
     void Exit();
     void AssignAfterDebrief();
 

@@ -186,5 +186,22 @@ TEST(GameLoop, FreshStartToMissionWinToPayoutSurvivesARestart) {
         << "mission 3 unlocked without being earned";
 }
 
+TEST(GameLoop, TheTrainingRangeOpensFromTheMenuAndItsMenuButtonComesBack) {
+    GameSession game(FreshDataDir());
+    ASSERT_TRUE(game.Started());
+    Player p(game);
+    ASSERT_TRUE(game.Load("Menu"));
+    p.Frames(5);
+    if (auto* apology = game.Scene().Find("/Menu Canvas/Apology"); apology && apology->ActiveInHierarchy())
+        p.Tap("/Menu Canvas/Apology/OK");
+    p.Tap("/Menu Canvas/Main Menu/Training Button");
+    ASSERT_TRUE(p.InScene("Training Range")) << "TRAINING RANGE did not open the range";
+    p.Frames(5);
+    engine::SceneObject* drone = game.Scene().Find("/Drones/Drone 1");
+    ASSERT_TRUE(drone && drone->ActiveInHierarchy()) << "no drone ready on the pad";
+    p.Tap("/Drones/Drone 1/HUD/Menu Button");
+    EXPECT_TRUE(p.InScene("Menu")) << "the drone's MENU button did not lead back to the menu";
+}
+
 }  // namespace
 }  // namespace acceptance

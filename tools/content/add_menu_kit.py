@@ -26,6 +26,31 @@ def fix_settings_button(o):
 for o in objects:
     fix_settings_button(o)
 
+# A TRAINING RANGE button under MISSIONS; the main menu's buttons close up to make room.
+def training_button(main_menu):
+    buttons = [b for b in main_menu["children"] if b["name"] != "Training Button"]
+    template = json.loads(json.dumps(buttons[0]))
+    template["name"] = "Training Button"
+    for c in template["components"]:
+        if c["type"] == "Button":
+            c["onClick"] = [{"target": {"ref": "/Menu Manager"}, "method": "PlayTraining"}]
+    for ch in template.get("children", []):
+        for c in ch.get("components", []):
+            if c["type"] == "TextLabel":
+                c["text"] = "TRAINING RANGE"
+    buttons.insert(1, template)
+    for i, b in enumerate(buttons):
+        for c in b["components"]:
+            if c["type"] == "Widget":
+                c["position"] = [0, -24 - 86 * i]
+                c["size"] = [380, 76]
+    main_menu["children"] = buttons
+for o in objects:
+    if o.get("name") == "Menu Canvas":
+        for c in o.get("children", []):
+            if c.get("name") == "Main Menu":
+                training_button(c)
+
 # The first-start note in five languages, with a language row (the OpeningMessage picks one).
 LANGS = [
     ("English", "EN", "Progress from earlier test builds could not be carried over. Your hangar has been reset; thank you for flying with us."),
