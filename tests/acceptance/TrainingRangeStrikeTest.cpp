@@ -4,6 +4,7 @@
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/targets/Vehicle.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/TextLabel.h"
 #include "tests/acceptance/GameSession.h"

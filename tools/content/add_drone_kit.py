@@ -6,7 +6,8 @@ CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 from compact_json import dumps
 path = sys.argv[1]
 scene = json.load(open(path))
-kit_names = {"Game Manager", "FPV PP", "Explosion Position", "Observation Drone", "Drone Display", "Drones", "Jammer Zone", "Soldiers"}
+kit_names = {"Game Manager", "FPV PP", "Explosion Position", "Observation Drone", "Drone Display", "Drones", "Jammer Zone", "Soldiers",
+             "Pause Menu"}
 scene["objects"] = [o for o in scene["objects"] if o.get("name") not in kit_names]
 HUD = "#c8f7cf"
 drones = []
@@ -22,7 +23,9 @@ kit = [
     {"template": "Observation Drone", "name": "Observation Drone", "position": [0, 60, 45],
      "components": [{"type": "ReconScript", "explosionPosition": {"ref": "/Explosion Position"},
                      "mainCamera": {"ref": "/Main Camera"}, "droneController": {"ref": "/Game Manager"}}],
+     # The range has no overview to choose from: NEXT DRONE puts the next one on the pad instead.
      "children": [{"name": "HUD", "children": [
+        {"name": "Choose Drone Button", "active": False},
         {"name": "Next Drone Button", "components": [
             {"type": "Widget", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "position": [0, 90], "size": [300, 80]},
             {"type": "Image", "color": "#0b140d90", "hitTestable": True},
@@ -43,6 +46,8 @@ kit = [
             {"type": "KillFeedElement", "text": {"ref": "/Drone Display/Kill Feed/Line Template"}}]}]}]},
     {"name": "Drones", "children": drones},
     {"template": "Jammer Station", "name": "Jammer Zone", "position": [-60, 0, 140]},
+    # Settings and the way back to the menu while flying; the panel follows whichever drone flies.
+    {"template": "Pause Menu", "name": "Pause Menu", "children": [{"name": "Settings Panel", "components": [{"type": "SavedSettings"}]}]},
 ]
 # Soldiers on the range: two walkers on a loop by the road, two riflemen standing guard, a sniper.
 route = [[-20, 0, 70], [20, 0, 70], [20, 0, 90], [-20, 0, 90]]
