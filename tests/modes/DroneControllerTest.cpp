@@ -1,11 +1,10 @@
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "ModesFixture.h"
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/MissionScript.h"
+#include "tests/support/GameRuntime.h"
 
 namespace modestest {
 namespace {
@@ -60,15 +59,7 @@ protected:
         rt.Content().AddScene("Menu", Json::parse(R"({"scene": "Menu", "objects": [
             {"name": "Data Carrier", "components": [{"type": "DataCarrier"}]}]})"));
     }
-    // A background load reads its files on a worker thread: give it real time, not just frames.
-    bool WaitForScene(const std::string& name) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (scene().Name() != name && std::chrono::steady_clock::now() < deadline) {
-            rt.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return scene().Name() == name;
-    }
+    bool WaitForScene(const std::string& name) { return game_test::WaitForScene(rt, name); }
     game::KillFeed* Feed() { return roster->killFeed.Get(); }
 
     DroneController* roster = nullptr;

@@ -118,15 +118,7 @@ protected:
         rt.Content().AddScene("Menu", Json::parse(R"({"scene": "Menu", "objects": [
             {"name": "Data Carrier", "components": [{"type": "DataCarrier"}]}]})"));
     }
-    // A background load reads its files on a worker thread: give it real time, not just frames.
-    bool WaitForScene(const std::string& name) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (scene().Name() != name && std::chrono::steady_clock::now() < deadline) {
-            rt.RunFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return scene().Name() == name;
-    }
+    bool WaitForScene(const std::string& name) { return game_test::WaitForScene(rt, name); }
 
     Scene& scene() { return rt.GetScene(); }
     SceneObject* Find(const std::string& path) { return scene().Find(path); }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/audio/Module.h"
 #include "engine/input/Module.h"
@@ -74,6 +76,17 @@ inline void RegisterEngineComponents(engine::TypeRegistry& t) {
     engine::ui::RegisterUiComponents(t);
     engine::RegisterRenderComponents(t);
     engine::RegisterAudioComponents(t);
+}
+
+// Runs frames until the runtime shows scene `name` (false after ten seconds). A background load reads its
+// files on a worker thread, so this gives it real time, not just frames.
+inline bool WaitForScene(engine::Runtime& rt, const std::string& name) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rt.GetScene().Name() != name && std::chrono::steady_clock::now() < deadline) {
+        rt.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return rt.GetScene().Name() == name;
 }
 
 }  // namespace game_test
