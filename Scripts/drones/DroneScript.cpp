@@ -244,7 +244,13 @@ void DroneScript::OnPhysicsStep() {
         glitch->SetGrain(0.12f * weak);
     }
 
-    const Vec3 attitude = self.LocalEulerAngles();
+    // In the levelled modes the images show the attitude as the clamp measures it, so a nose a hair past
+    // straight down does not flip the roll image half round.
+    Vec3 attitude = self.LocalEulerAngles();
+    if (flightModeIndex == 0 || flightModeIndex == 2) {
+        const LimitedAttitude a = MeasureLimitedAttitude();
+        attitude = Vec3(NormalizeAnglePositive(a.x), a.y, NormalizeAnglePositive(a.z));
+    }
     // The HUD rides on the drone; its images turn in the screen plane, so "world" here is the screen.
     if (auto* img = pitch_Image.Get()) engine::ui::SetCanvasAngle(*img, attitude.x);
     if (auto* img = roll_Image.Get()) engine::ui::SetCanvasAngle(*img, attitude.z);
@@ -343,16 +349,53 @@ void DroneScript::Torques(float yawStick, float pitchStick, float rollStick) {
     body->AddRelativeTorque(backward * (rollStick * roll_force * s));
 }
 
+DroneScript::LimitedAttitude DroneScript::MeasureLimitedAttitude() const {
+    const SceneObject& self = Object();
+    const Quat now = self.LocalRotation();
+    const Vec3 e = self.LocalEulerAngles();
+    auto clamp = [](float v, float lo, float hi) { return v >= hi ? hi : (v <= lo ? lo : v); };
+    // Every attitude has two Euler triples, (x, y, z) and (180 - x, y + 180, z + 180), and the scene graph
+    // reports the one with the pitch inside +-90. A nose pushed a little past straight down therefore
+    // reads as a pitch just under 90 with yaw and roll turned half round, and clamping that roll to its
+    // limit would throw the drone about and spin it. Of the two, the triple that needs the smaller turn
+    // to be put within the limits is the one measured; inside the limits that is always the reported one.
+    auto candidate = [&](float x, float y, float z) {
+        LimitedAttitude a{x,
+                          y,
+                          z,
+                          clamp(x, negative_Rotation_X, positive_Rotation_X),
+                          clamp(z, negative_Rotation_Z, positive_Rotation_Z),
+                          0};
+        a.turn = engine::AngleBetween(now, engine::QuatFromEuler(Vec3(a.clampedX, a.y, a.clampedZ)));
+        return a;
+    };
+    const LimitedAttitude reported = candidate(NormalizeAngle(e.x), e.y, NormalizeAngle(e.z));
+    const LimitedAttitude mirrored =
+        candidate(NormalizeAngle(180 - reported.x), NormalizeAnglePositive(NormalizeAngle(e.y + 180)),
+                  NormalizeAngle(reported.z + 180));
+    return mirrored.turn < reported.turn ? mirrored : reported;
+}
+
 void DroneScript::ClampRotation() {
     SceneObject& self = Object();
-    const Vec3 e = self.LocalEulerAngles();
-    RotZ = NormalizeAngle(e.z);
-    RotX = NormalizeAngle(e.x);
-    auto clamp = [](float v, float lo, float hi) { return v >= hi ? hi : (v <= lo ? lo : v); };
-    const float x = clamp(RotX, negative_Rotation_X, positive_Rotation_X);
-    const float z = clamp(RotZ, negative_Rotation_Z, positive_Rotation_Z);
-    // Written every step, also when nothing was clamped; the angular velocity is left alone.
-    self.SetLocalEulerAngles(Vec3(NormalizeAnglePositive(x), e.y, NormalizeAnglePositive(z)));
+    const LimitedAttitude c = MeasureLimitedAttitude();
+    RotX = c.x;
+    RotZ = c.z;
+    // Written every step, also when nothing was clamped.
+    self.SetLocalEulerAngles(
+        Vec3(NormalizeAnglePositive(c.clampedX), c.y, NormalizeAnglePositive(c.clampedZ)));
+    // A stick held against a pitch limit outpulls the levelling torque there, so the turn rate toward the
+    // limit would wind up step after step and carry the nose past it between steps. The part of the
+    // angular velocity that moves the pitch further out is dropped; yaw and roll rates are kept (the
+    // pitch axis, the parent's right axis turned by the yaw, is at right angles to both of theirs).
+    auto* body = rb.Get();
+    if (!body || c.clampedX == c.x) return;
+    const Quat parent = self.Rotation() * glm::inverse(self.LocalRotation());
+    const Vec3 pitchAxis = parent * (engine::AngleAxis(c.y, engine::Up()) * engine::Right());
+    const Vec3 w = body->AngularVelocity();
+    const float pitchRate = glm::dot(w, pitchAxis);
+    if ((c.x > c.clampedX && pitchRate > 0) || (c.x < c.clampedX && pitchRate < 0))
+        body->SetAngularVelocity(w - pitchAxis * pitchRate);
 }
 
 void DroneScript::Stabilization(float distanceZ, float distanceX) {

@@ -151,6 +151,14 @@ private:
     void ApplyModeSetup(int mode);
     void Thrust(float throttle, bool forward);
     void Torques(float yawStick, float pitchStick, float rollStick);
+    // The local attitude as normalised pitch x and roll z (degrees) with its yaw y, in whichever of its two
+    // Euler triples lies nearer the pitch and roll limits, and the pitch and roll clamped to them.
+    struct LimitedAttitude {
+        float x, y, z;
+        float clampedX, clampedZ;
+        float turn;  // degrees from the current attitude to the clamped one
+    };
+    LimitedAttitude MeasureLimitedAttitude() const;
     void ClampRotation();
     void Stabilization(float distanceZ, float distanceX);
     void ArtificialHorizonHandler();

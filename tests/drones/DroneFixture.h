@@ -21,6 +21,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Widget.h"
 #include "tests/support/GameRuntime.h"
 
 namespace drone_test {

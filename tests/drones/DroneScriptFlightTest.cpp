@@ -194,5 +194,59 @@ TEST_F(DroneFlight, PositiveYawTurnsRightAndPushingPitchUpDipsTheNose) {
         << "inverted, stick up raises the nose";
 }
 
+// Measures a held dive through the drone's right axis: a pure pitch leaves it where it was, so its
+// heading change is the yaw drift and its elevation is the roll, both well defined with the nose straight
+// down (where the Euler angles are not).
+class DiveProbe : public Component {
+public:
+    Vec3 startRight{1, 0, 0};
+    float maxNoseDown = -90, maxYawDrift = 0, maxRoll = 0, noseDownAtEnd = 0;
+    void OnPhysicsStep() override {
+        const Vec3 right = Object().RightDir();
+        const Vec3 forward = Object().Forward();
+        const float noseDown = std::asin(engine::Clamp(-forward.y, -1.0f, 1.0f)) * engine::kRadToDeg;
+        maxNoseDown = std::max(maxNoseDown, noseDown);
+        noseDownAtEnd = noseDown;
+        maxRoll =
+            std::max(maxRoll, std::fabs(std::asin(engine::Clamp(right.y, -1.0f, 1.0f))) * engine::kRadToDeg);
+        const float heading = std::atan2(right.z, right.x) - std::atan2(startRight.z, startRight.x);
+        maxYawDrift = std::max(maxYawDrift, std::fabs(game::NormalizeAngle(heading * engine::kRadToDeg)));
+    }
+    static void Describe(Describer<DiveProbe>&) {}
+};
+
+TEST_F(DroneFlight, AHeldFullPitchDiveHoldsTheNoseDownLimitWithoutSpinning) {
+    // Every kamikaze dive holds the pitch stick at full: the nose must come down to the 90 degree limit
+    // and stay there, neither turning nor rolling, with no yaw or roll input held.
+    struct Case {
+        int mode;
+        float throttle;
+    };
+    for (Case c : {Case{0, 0}, Case{0, 1}, Case{2, 0}, Case{2, 1}}) {
+        game::DroneScript* d = SpawnDrone(Vec3(0, 60, 0));
+        d->FlightModeChange(c.mode);
+        Settle();
+        d->rb->useGravity = false;
+        auto* probe = d->Object().Add<DiveProbe>();
+        Sticks(d, Vec2(0, c.throttle), Vec2(0, 1));
+        float maxRollImage = 0;          // the HUD's roll image, turned on screen by the roll it reads
+        for (int i = 0; i < 250; ++i) {  // five seconds, far past the moment the nose reaches the limit
+            StepOnce();
+            const float shown = game::NormalizeAngle(ui::CanvasAngle(*d->roll_Image));
+            maxRollImage = std::max(maxRollImage, std::fabs(shown));
+        }
+        const std::string which =
+            "mode " + std::to_string(c.mode) + ", throttle " + std::to_string(c.throttle);
+        EXPECT_GT(probe->maxNoseDown, 89.0f) << which << ": the dive never reached the nose-down limit";
+        EXPECT_GT(probe->noseDownAtEnd, 89.0f) << which << ": the nose did not stay at the limit";
+        EXPECT_LT(probe->maxYawDrift, 1.0f) << which << ": the drone turned in a dive with no yaw input";
+        EXPECT_LT(probe->maxRoll, 1.0f) << which << ": the drone rolled in a dive with no roll input";
+        EXPECT_LT(std::fabs(d->rb->AngularVelocity().y), 0.05f) << which << ": the drone is spinning";
+        EXPECT_LT(maxRollImage, 1.0f) << which << ": the HUD's roll image turned in a straight dive";
+        scene().Destroy(&d->Object());
+        Settle();
+    }
+}
+
 }  // namespace
 }  // namespace drone_test
