@@ -13,6 +13,9 @@ public:
     float farClip = 2000;
     int priority = 0;
     bool active = true;
+    // The picture comes over a drone's video link: the scene's glitch effect (jamming, and the vignette
+    // and grain of a weak link) distorts it. Every other camera's picture is clean.
+    bool videoFeed = false;
 
     // Screen size in pixels this camera projects to: the window's drawable size, or the render
     // options' size when headless.
@@ -39,7 +42,8 @@ public:
             .Field("nearClip", &Camera::nearClip)
             .Field("farClip", &Camera::farClip)
             .Field("priority", &Camera::priority)
-            .Field("active", &Camera::active);
+            .Field("active", &Camera::active)
+            .Field("videoFeed", &Camera::videoFeed);
         d.Method("SetFieldOfView", &Camera::SetFieldOfView);
     }
 };

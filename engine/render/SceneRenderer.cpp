@@ -650,7 +650,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     postShader_.Set("uRows", static_cast<float>(sh));
     float t = static_cast<float>(std::fmod(in.time, 100.0));
     float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0, vignette = 0, grain = 0;
-    if (glitch) {
+    if (glitch && camera && camera->videoFeed) {
         glitch->ClampFields();
         jitter = glitch->scanLineJitter;
         jump = glitch->verticalJump;

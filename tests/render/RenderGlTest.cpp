@@ -65,6 +65,7 @@ protected:
         camObj->SetPosition({0, 1.5f, -12});
         camera = camObj->Add<Camera>();
         camera->fieldOfView = 60;
+        camera->videoFeed = true;
         SceneObject* sunObj = s.CreateObject("Sun");
         sunObj->SetRotation(LookRotation(SafeNormalize(Vec3(0.5f, -1, 0.6f))));
         sun = sunObj->Add<SunLight>();
@@ -232,6 +233,41 @@ TEST_F(GlScene, FullGlitchTearsRowsSidewaysButLeavesTheUiAlone) {
     Rgb labelTop = At(torn, 120, 22), labelBottom = At(torn, 120, 68);
     EXPECT_GT(labelTop.b, 220) << "the UI is drawn after the glitch and must stay clean";
     EXPECT_LT(labelBottom.b, 40);
+}
+
+TEST_F(GlScene, TheGlitchDistortsOnlyAVideoFeedCamerasPicture) {
+    // The observation drone's camera takes over after a strike near a jammer: its picture is clean
+    // although the FPV feed's glitch is still at full strength.
+    rt->time.timeScale = 0;
+    glitch->SetAll(1);
+    glitch->SetVignette(1);
+    rt->Frame(1.0f / 60);
+    Image clean = Shot("nofeed-before");
+    SceneObject* observer = rt->GetScene().CreateObject("Observation Camera");
+    observer->SetPosition(camera->Object().Position());
+    Camera* overview = observer->Add<Camera>();
+    overview->fieldOfView = camera->fieldOfView;
+    overview->priority = camera->priority + 1;
+    camera->videoFeed = false;  // judge the straight edge first without the feed, then with the overview
+    Image plain = Shot("nofeed-plain");
+    camera->videoFeed = true;
+    Image seen = Shot("nofeed-overview");
+
+    Vec3 a = camera->WorldToScreen({-4, 1.6f, -1}), b = camera->WorldToScreen({-4, 0.4f, -1});
+    int rowTop = seen.height - 1 - static_cast<int>(a.y), rowBottom = seen.height - 1 - static_cast<int>(b.y);
+    ASSERT_LT(rowTop, rowBottom);
+    for (const Image* img : {&plain, &seen}) {
+        int lo = 1 << 30, hi = -1;
+        for (int row = rowTop; row <= rowBottom; ++row) {
+            int e = RedEdge(*img, row);
+            ASSERT_GE(e, 0) << "row " << row << " should cross the red box";
+            lo = std::min(lo, e), hi = std::max(hi, e);
+        }
+        EXPECT_LE(hi - lo, 2) << "a camera that is no video feed showed the jammed feed's tearing";
+    }
+    // Nor does the weak-link vignette darken its corners.
+    EXPECT_GT(Brightness(At(seen, 2, 2)), Brightness(At(clean, 2, 2)) + 30)
+        << "the overview's corners are darkened by the feed's vignette";
 }
 
 TEST_F(GlScene, QualityLevelsSwitchAtRunTime) {

@@ -151,7 +151,7 @@ drone = {
         rotor("Rotor BL", -0.14, -0.14, "#b5392a"), rotor("Rotor BR", 0.14, -0.14, "#b5392a"),
         {"name": "Nose", "position": [0, 0, 0.2]},
         {"name": "FPV Camera", "position": [0, 0.03, 0.28], "rotation": [-20, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 90, "nearClip": 0.05, "priority": 20},
+         "components": [{"type": "Camera", "fieldOfView": 90, "nearClip": 0.05, "priority": 20, "videoFeed": True},
                         {"type": "SoundListener"}]},
     ] + warheads + [hud],
 }
