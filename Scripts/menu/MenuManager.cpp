@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "Scripts/menu/Menu.h"
 #include "Scripts/menu/ProgressStore.h"
@@ -23,6 +24,9 @@ using ObjectHandle = MM::ObjectHandle;
 using ObjectList = MM::ObjectList;
 
 engine::Handle<MenuManager> g_instance;
+// The carrier of the run whose player has been told that progress cannot be saved. The carrier lives as
+// long as the run, so a return to the menu does not tell it again, and a new run has a new carrier.
+engine::Handle<DataCarrier> g_toldSaveProblem;
 
 void Show(const ObjectHandle& object, bool on) {
     if (auto* o = object.Get()) o->SetActive(on);
@@ -202,6 +206,27 @@ void MenuManager::OnFirstFrame() {
         if (auto* image = At(bomberFillAmount, i)) image->SetFillAmount(UpdateFillAmount(*bomberLists[i]));
         if (auto* label = At(bomberMissionStatus, i)) label->SetText(UpdateMissionStatus(*bomberLists[i]));
     }
+    TellSaveProblem();
+}
+
+void MenuManager::OnFrame() {
+    // A save can fail at any time: a purchase, the settings, the scene before.
+    TellSaveProblem();
+}
+
+void MenuManager::TellSaveProblem() {
+    if (saveProblemTold_) return;
+    DataCarrier* c = carrier.Get();
+    if (c && g_toldSaveProblem.Get() == c) {
+        saveProblemTold_ = true;
+        return;
+    }
+    std::optional<std::string> problem = Store().SaveProblem();
+    if (!problem) return;
+    saveProblemTold_ = true;
+    if (c) g_toldSaveProblem = engine::HandleTo(c);
+    if (auto* label = saveProblemText.Get()) label->SetText("Progress cannot be saved: " + *problem + ".");
+    Show(saveProblemMessage, true);
 }
 
 void MenuManager::FirstStartSteps() {
@@ -1043,6 +1068,8 @@ void MenuManager::Describe(engine::Describer<MenuManager>& d) {
         .Field("unavailableMessage", &MenuManager::unavailableMessage)
         .Field("freeplayScene", &MenuManager::freeplayScene)
         .Field("trainingScene", &MenuManager::trainingScene)
+        .Field("saveProblemMessage", &MenuManager::saveProblemMessage)
+        .Field("saveProblemText", &MenuManager::saveProblemText)
         .Field("freeplayCalled", &MenuManager::freeplayCalled)
         .Field("missionCalled", &MenuManager::missionCalled);
     DescribeMethods(d);

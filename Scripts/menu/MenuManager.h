@@ -118,9 +118,14 @@ public:
 
     bool freeplayCalled = false, missionCalled = false;
 
+    // Told once a run when the progress cannot be written: the panel, and the label that gets the reason.
+    ObjectHandle saveProblemMessage;
+    Handle<Label> saveProblemText;
+
     void OnCreated() override;
     void OnDestroyed() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 
     // ---- buttons ----
     void PurchaseWarheadKamikaze(int warheadIndex);
@@ -226,6 +231,9 @@ private:
     void AdvanceAdCounter(const char* item, int adsWatched, int adsToWatch);
     void GiveCarrierLocks(ArmamentClass cls);
     void ShowUnavailable(const std::string& text);
+    void TellSaveProblem();
+
+    bool saveProblemTold_ = false;
 };
 
 }  // namespace game

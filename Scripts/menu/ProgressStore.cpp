@@ -32,6 +32,10 @@ void ProgressStore::Flush() {
     if (store_) store_->Flush();
 }
 
+std::optional<std::string> ProgressStore::SaveProblem() const {
+    return store_ ? store_->SaveProblem() : std::nullopt;
+}
+
 int32_t ProgressStore::PackLocks(const std::vector<bool>& flags) {
     uint32_t mask = 0;
     for (size_t i = 0; i < flags.size() && i < 32; ++i)

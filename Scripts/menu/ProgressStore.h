@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     void SetInt(const std::string& key, int32_t value);
     void SetString(const std::string& key, const std::string& value);
     void Flush();
+    // Why the last save failed, in the player's words, or nothing.
+    std::optional<std::string> SaveProblem() const;
 
     // Bit i set exactly when flag i is true; flags past 32 cannot be stored and are left out.
     static int32_t PackLocks(const std::vector<bool>& flags);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -45,6 +46,26 @@ std::string Quoted(const std::string& key) {
 
 std::string ErrnoText() {
     return std::strerror(errno);
+}
+
+// The reason a write failed with `error`, as a player would be told it.
+std::string PlainReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "the disk is full";
+        case EDQUOT:
+            return "the disk quota is used up";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the game may not write to its data folder";
+        default: {
+            std::string text = std::strerror(error);
+            if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+            return text;
+        }
+    }
 }
 
 bool IsValidUtf8(const std::string& text) {
@@ -271,10 +292,12 @@ bool PreferenceStore::Flush() {
     const std::string failure = "Could not save preferences to " + path_ + ": ";
     if (!EnsureDirectory(directory_)) {
         log::Error(failure + "no usable data directory; the settings stay in memory");
+        saveProblem_ = "the data folder cannot be created";
         return false;
     }
     if (!MoveBadFileAside()) {
         log::Error(failure + "the damaged file there could not be kept aside, so it is left untouched");
+        saveProblem_ = "the damaged save file cannot be moved aside";
         return false;
     }
 
@@ -305,20 +328,25 @@ bool PreferenceStore::Flush() {
     // leaves either the old or the new contents, never a mix.
     int fd = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
+        saveProblem_ = PlainReason(errno);
         log::Error(failure + "cannot create " + tempPath_ + ": " + ErrnoText());
         return false;
     }
     bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
     std::string what = ok ? "" : "cannot write " + tempPath_ + ": " + ErrnoText();
     if (close(fd) != 0 && ok) {
         ok = false;
+        error = errno;
         what = "cannot write " + tempPath_ + ": " + ErrnoText();
     }
     if (ok && rename(tempPath_.c_str(), path_.c_str()) != 0) {
         ok = false;
+        error = errno;
         what = "cannot replace the file: " + ErrnoText();
     }
     if (!ok) {
+        saveProblem_ = PlainReason(error);
         log::Error(failure + what);
         unlink(tempPath_.c_str());
         return false;
@@ -333,6 +361,7 @@ bool PreferenceStore::Flush() {
     if (dirFd >= 0) close(dirFd);
 
     dirty_ = false;
+    saveProblem_.reset();
     return true;
 }
 

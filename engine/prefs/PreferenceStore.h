@@ -51,6 +51,9 @@ public:
     // Flushes only when something changed since the last successful flush. True when nothing is pending.
     bool FlushIfDirty();
     bool IsDirty() const { return dirty_; }
+    // Why the last flush failed, in words a player understands ("the disk is full"); nothing once a flush
+    // has succeeded again, or before any flush failed.
+    std::optional<std::string> SaveProblem() const { return saveProblem_; }
 
     const std::string& Directory() const { return directory_; }
     const std::string& FilePath() const { return path_; }
@@ -67,6 +70,7 @@ private:
     std::string tempPath_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    std::optional<std::string> saveProblem_;
     // The file on disk could not be read cleanly and has not been moved aside yet; it must never be
     // replaced before it is.
     bool badFilePending_ = false;

@@ -12,6 +12,8 @@ void RegisterUiComponents(engine::TypeRegistry& types) {
     types.Register<Widget>("Widget");
     types.Register<Image>("Image");
     types.Register<Panel>("Panel");
+    types.Register<ModalPanel>("ModalPanel");
+    types.Register<RowStack>("RowStack");
     types.Register<TextLabel>("TextLabel");
     types.Register<Button>("Button");
     types.Register<Slider>("Slider");

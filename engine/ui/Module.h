@@ -6,7 +6,9 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/RowStack.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/TextLabel.h"
@@ -21,8 +23,8 @@ class Runtime;
 
 namespace engine::ui {
 
-// Registers "Canvas", "Widget", "Image", "Panel", "TextLabel", "Button", "Slider", "Toggle", "Dropdown",
-// "TextInput" and "Joystick".
+// Registers "Canvas", "Widget", "Image", "Panel", "ModalPanel", "RowStack", "TextLabel", "Button", "Slider",
+// "Toggle", "Dropdown", "TextInput" and "Joystick".
 void RegisterUiComponents(engine::TypeRegistry& types);
 // Adds the UI system (after the input system, which it installs first when it is missing) and lets
 // input timelines tap widgets by path. Returns the one already there when called twice.

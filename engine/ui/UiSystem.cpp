@@ -189,9 +189,10 @@ Widget* UiSystem::WidgetAt(Vec2 screen) {
     for (CanvasLayout* c : order)
         for (auto it = c->widgets.rbegin(); it != c->widgets.rend(); ++it) {
             Widget* w = *it;
-            if (!w->ContainsScreenPoint(screen)) continue;
+            const bool inside = w->ContainsScreenPoint(screen);
             for (auto& comp : w->Object().Components())
-                if (auto* p = dynamic_cast<WidgetPart*>(comp.get()); p && p->Enabled() && p->BlocksPointer())
+                if (auto* p = dynamic_cast<WidgetPart*>(comp.get());
+                    p && p->Enabled() && ((inside && p->BlocksPointer()) || p->CoversCanvas()))
                     return w;
         }
     return nullptr;

@@ -33,6 +33,9 @@ public:
     // True when a pointer landing on this widget stops there (images, controls), false when it passes
     // through to what lies behind (text labels by default).
     virtual bool BlocksPointer() const { return false; }
+    // True when a pointer anywhere on the canvas stops at this widget, not only inside its rectangle (a
+    // modal window). Widgets drawn after it are still hit first.
+    virtual bool CoversCanvas() const { return false; }
     // Controls receive pointer events; visuals do not.
     virtual bool IsControl() const { return false; }
     virtual bool IsInteractable() const { return true; }

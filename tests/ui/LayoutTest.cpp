@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "UiFixture.h"
 
@@ -96,4 +98,49 @@ TEST_F(UiTest, WorldCanvasDrawsWithItsOwnMatrix) {
     EXPECT_NEAR(topLeft.x, 8, 1e-4);
     EXPECT_NEAR(topLeft.y, 5.5f, 1e-4);
     EXPECT_NEAR(topLeft.z, 20, 1e-4);
+}
+
+TEST_F(UiTest, RowStackClosesUpAroundHiddenRowsAndWrapsIntoColumns) {
+    SceneObject* canvas = MakeCanvas();
+    // A 1400 x 600 box whose top edge is at y = 840, centred on x = 960.
+    SceneObject* box = MakeWidget("Rows", canvas, Vec2(0), Vec2(1400, 600));
+    box->Get<Widget>()->Place(Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1400, 600));
+    RowStack* stack = box->Add<RowStack>();
+    stack->spacing = 6;
+    stack->columnSpacing = 40;
+    stack->rowsPerColumn = 3;
+    std::vector<SceneObject*> rows;
+    for (int i = 0; i < 5; ++i)  // row 0 is taller than the rest
+        rows.push_back(MakeWidget("Row " + std::to_string(i), box, Vec2(0), Vec2(300, i == 0 ? 60 : 40)));
+
+    // Two 300-wide columns 40 apart, centred on x = 960: left edges at 640 and 980.
+    const float columnLeft[2] = {640, 980};
+    struct Place {
+        int row, column;
+        float top;  // screen y of the row's top edge
+    };
+    struct Case {
+        std::vector<int> hidden;
+        std::vector<Place> places;
+    };
+    const Case cases[] = {
+        // Row 1 scored nothing: row 2 moves up under row 0, row 3 closes the column, row 4 starts the next.
+        {{1}, {{0, 0, 840}, {2, 0, 774}, {3, 0, 728}, {4, 1, 840}}},
+        {{}, {{0, 0, 840}, {1, 0, 774}, {2, 0, 728}, {3, 1, 840}, {4, 1, 794}}},
+        {{0, 2, 3}, {{1, 0, 840}, {4, 0, 794}}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i)
+            rows[i]->SetActive(std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end());
+        ui.Layout();
+        // One column only: it sits in the middle.
+        const bool single = c.places.size() <= 3;
+        for (const Place& p : c.places) {
+            const float height = p.row == 0 ? 60 : 40;
+            const float left = single ? 810 : columnLeft[p.column];
+            ExpectRect(
+                rows[p.row]->Get<Widget>()->ScreenRect(), Vec4(left, p.top - height, 300, height),
+                "row " + std::to_string(p.row) + " with " + std::to_string(c.hidden.size()) + " hidden");
+        }
+    }
 }

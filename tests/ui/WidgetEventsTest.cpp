@@ -259,3 +259,45 @@ TEST(WidgetBindings, BadBindingsFailTheLoadWithThePointer) {
         EXPECT_TRUE(found) << c.binding << " gave: " << errors[0].Text();
     }
 }
+
+TEST_F(WidgetEvents, AModalWindowTakesEveryTapBehindItButNotItsOwn) {
+    // A small window in the middle of the screen, far from the PLAY button; NAMED moves into it.
+    SceneObject* notice = rt.GetScene().CreateObject("Notice", rt.GetScene().Find("/Canvas"));
+    notice->Add<Widget>()->Place(Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(600, 400));
+    notice->Add<ModalPanel>();
+    rt.GetScene().Find("/Canvas/Named")->SetParent(notice);
+    Tap(*ui.WidgetCentre("/Canvas/Play"));
+    EXPECT_TRUE(Take().empty()) << "a button behind a modal window's backdrop was pressed";
+    TapWidget("/Canvas/Notice/Named");
+    EXPECT_EQ(Take(), (Calls{"Callsign:Falcon", "Point:Play", "Scale:1.500"}))
+        << "the modal window blocked its own button";
+    notice->SetActive(false);
+    Tap(*ui.WidgetCentre("/Canvas/Play"));
+    EXPECT_EQ(Take(), (Calls{"Mission:2", "Clicked"})) << "a closed modal window still blocked the screen";
+}
+
+TEST_F(WidgetEvents, AModalWindowDimsTheWholeScreenUnderAnOpaqueBody) {
+    SceneObject* notice = rt.GetScene().CreateObject("Notice", rt.GetScene().Find("/Canvas"));
+    notice->Add<Widget>()->Place(Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(600, 400));
+    ModalPanel* modal = notice->Add<ModalPanel>();
+    EXPECT_EQ(modal->color.a, 1.0f) << "the window's body lets the menu behind read through";
+    const size_t before = [&] {
+        notice->SetActive(false);
+        ui.RebuildDrawLists();
+        return ui.FrameDrawList().vertices.size();
+    }();
+    notice->SetActive(true);
+    ui.RebuildDrawLists();
+    const auto& v = ui.FrameDrawList().vertices;
+    // Right after everything behind it: the backdrop over the whole screen (top left first, y down), then
+    // the body over the window's rectangle.
+    ASSERT_GE(v.size(), before + 8);
+    const Vec2 backdrop[4] = {{0, 1080}, {1920, 1080}, {1920, 0}, {0, 0}};
+    const Vec2 body[4] = {{660, 740}, {1260, 740}, {1260, 340}, {660, 340}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(glm::distance(v[before + k].position, backdrop[k]), 0, 0.01f) << "backdrop corner " << k;
+        EXPECT_EQ(v[before + k].color, modal->backdropColor);
+        EXPECT_NEAR(glm::distance(v[before + 4 + k].position, body[k]), 0, 0.01f) << "body corner " << k;
+        EXPECT_EQ(v[before + 4 + k].color, modal->color);
+    }
+}

@@ -1,5 +1,6 @@
-# Puts the settings panel and the hangar's display drone into the Menu scene (the scene itself is laid
-# out by hand). Usage: add_menu_kit.py ../../content/scenes/menu.json
+# Puts the settings panel and the hangar's display drone into the Menu scene, makes its pop-up windows
+# modal, stacks the debrief's rows and adds the notice shown when progress cannot be saved (the rest of the
+# scene is laid out by hand). Usage: add_menu_kit.py ../../content/scenes/menu.json
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from compact_json import dumps
@@ -94,4 +95,74 @@ for o in objects:
         for c in o.get("children", []):
             if c.get("name") == "Apology":
                 apology_in_five(c)
+
+# Modal windows: an opaque body over a dimmed backdrop that takes every tap meant for the menu behind
+# (the ModalPanel's own look, so no colour is set here).
+MODALS = ("Debrief", "Match Debrief", "Insufficient Funds", "Apology", "Save Problem")
+def make_modal(panel):
+    for c in panel["components"]:
+        if c["type"] in ("Panel", "ModalPanel"):
+            c.clear()
+            c["type"] = "ModalPanel"
+
+# The debrief's rows stack one under another in type order, eight to a column, so a type without kills
+# leaves no gap.
+def stack_debrief_rows(debrief):
+    base = "/Menu Canvas/Debrief"
+    rows = [c for c in debrief["children"] if c["name"].endswith(" Row")]
+    if not rows:
+        return
+    debrief["children"] = [c for c in debrief["children"] if not c["name"].endswith(" Row")]
+    for row in rows:
+        name = row["name"]
+        for c in row["components"]:
+            if c["type"] == "Widget":
+                c.update({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "position": [0, 0]})
+            if c["type"] == "VehicleBriefElement":
+                c["timesX"] = {"ref": base + "/Rows/" + name + "/Times"}
+                c["moneyEarned"] = {"ref": base + "/Rows/" + name + "/Money"}
+    debrief["children"].append({"name": "Rows", "components": [
+        widget((0.5, 1), (0, -110), (1300, 420), (0.5, 1)),
+        {"type": "RowStack", "spacing": 6, "columnSpacing": 40, "rowsPerColumn": 8}], "children": rows})
+    for c in debrief["components"]:
+        if c["type"] == "FreeplayStats":
+            for field, ref in c.items():
+                if isinstance(ref, dict) and ref.get("ref", "").endswith(" Row"):
+                    ref["ref"] = base + "/Rows/" + ref["ref"].rsplit("/", 1)[1]
+
+# Told once a run when the progress cannot be written (the manager fills in the reason).
+def save_problem_panel():
+    base = "/Menu Canvas/Save Problem"
+    def label(name, pos, size, text, font, color):
+        return {"name": name, "components": [widget((0.5, 0.5), pos, size),
+                {"type": "TextLabel", "text": text, "fontSize": font, "alignment": "Center", "color": color, "wrap": True}]}
+    return {"name": "Save Problem", "active": False, "components": [widget((0.5, 0.5), (0, 0), (1000, 460)), {"type": "ModalPanel"}],
+            "children": [
+                {"name": "Title", "components": [widget((0.5, 1), (0, -30), (900, 60), (0.5, 1)),
+                 {"type": "TextLabel", "text": "PROGRESS NOT SAVED", "fontSize": 42, "alignment": "Center", "color": "#e0a030"}]},
+                label("Text", (0, 60), (900, 110), "Progress cannot be saved.", 32, "#e8ecef"),
+                label("Detail", (0, -40), (900, 80), "You can keep playing, but what you earn or unlock may be lost when the game closes.", 26, "#9aa4ad"),
+                {"name": "OK", "components": [widget((0.5, 0), (0, 30), (240, 76), (0.5, 0)), {"type": "Image", "color": "#2c3a46"},
+                 {"type": "Button", "onClick": [{"target": {"ref": "/Menu Manager"}, "method": "CloseScreen", "argument": {"ref": base}}]}],
+                 "children": [{"name": "Label", "components": [
+                     {"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "position": [0.0, 0.0], "size": [-16, -8]},
+                     {"type": "TextLabel", "text": "OK", "fontSize": 32, "alignment": "Center", "color": "#e8ecef"}]}]}]}
+
+for o in objects:
+    if o.get("name") == "Menu Canvas":
+        o["children"] = [c for c in o["children"] if c["name"] != "Save Problem"] + [save_problem_panel()]
+        for c in o["children"]:
+            if c["name"] in MODALS:
+                make_modal(c)
+            if c["name"] == "Debrief":
+                stack_debrief_rows(c)
+            if c["name"] == "Armory":
+                for screen in c["children"]:
+                    if screen["name"].endswith(" Purchase"):
+                        make_modal(screen)
+    if o.get("name") == "Menu Manager":
+        for c in o["components"]:
+            if c["type"] == "MenuManager":
+                c["saveProblemMessage"] = {"ref": "/Menu Canvas/Save Problem"}
+                c["saveProblemText"] = {"ref": "/Menu Canvas/Save Problem/Text"}
 open(path, "w").write(dumps(scene) + "\n")
