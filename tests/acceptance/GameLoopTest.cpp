@@ -1,9 +1,7 @@
 // The first game loop a player plays, headless against a real data directory and driven by taps on the
 // real widgets: a fresh start in the menu, a change of settings, mission 1 of "Mission Field", a drone for
 // every target, the debrief and the payout, and then a restart of the game that must remember it all.
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/menu/ProgressStore.h"
@@ -16,6 +14,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/TextLabel.h"
 #include "tests/acceptance/GameSession.h"
+#include "tests/support/GameRuntime.h"
 
 namespace acceptance {
 namespace {
@@ -51,20 +50,19 @@ public:
         e.value = value;
         engine::input::InputSystem::Of(Rt())->Inject(e);
     }
-    // Runs frames until `done` holds or `seconds` of game time pass; background loads need real time
-    // too, so each frame also yields a moment to the loader.
+    // Runs frames until `done` holds or `seconds` of game time pass (for what the game itself does in
+    // its own time: a drone's fall, a countdown).
     bool Until(const std::function<bool()>& done, double seconds) {
         double end = Rt().time.time + seconds;
         while (!done()) {
             if (Rt().time.time > end) return false;
             Frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
     }
-    bool InScene(const std::string& name) {
-        return Until([&] { return Scene().Name() == name; }, 30);
-    }
+    // A scene change: a background load reads its files on a worker thread, so this waits on the load
+    // itself with a deadline in real time, not for a number of frames.
+    bool InScene(const std::string& name) { return game_test::WaitForScene(Rt(), name, 60); }
 
 private:
     GameSession& game_;
