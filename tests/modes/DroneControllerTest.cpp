@@ -174,6 +174,24 @@ TEST_F(DroneControllerTest, BackToTheMenuFromFreePlayMarksTheResultsAndLoadsTheM
     EXPECT_EQ(carrier->vabEarned, 100);
 }
 
+// The training range's roster belongs to no mode: its way back leaves the carrier as the menu left it.
+TEST_F(DroneControllerTest, BackToTheMenuFromTheRangeLeavesTheCarrierAlone) {
+    AddMenu();
+    Load(Mode::Range);
+    carrier->callsign = "VIPER";
+    roster->InfantryKilled("Infantry", 200);
+    roster->MainMenu();
+    ASSERT_TRUE(WaitForScene("Menu")) << "the menu never came";
+    rt.RunFrames(1);
+    ASSERT_EQ(DataCarrier::GetInstance(), carrier);
+    EXPECT_FALSE(carrier->isFreeplay) << "the range's return was taken for the end of free play";
+    EXPECT_FALSE(carrier->isMission);
+    EXPECT_FALSE(carrier->hasStats);
+    EXPECT_EQ(carrier->MoneyEarned, 0);
+    EXPECT_EQ(carrier->infantryEarned, 0);
+    EXPECT_EQ(carrier->callsign, "VIPER");
+}
+
 TEST_F(DroneControllerTest, WithoutAMenuSceneTheGameStaysWhereItIs) {
     Load(Mode::Freeplay);
     LogCapture log;

@@ -435,6 +435,36 @@ TEST_F(InfantryTest, MissionWalkerCreditsHimselfAndPostsToTheMissionFeed) {
     EXPECT_EQ(Mission().remaining, 1) << "the mission's target counters were not refreshed";
 }
 
+// The training range has soldiers of the drone missions but no mission: they post their line to the feed
+// the range wires them to, and pay nothing, so nothing of the range is left for the next debrief.
+TEST_F(InfantryTest, SoldiersWithoutAMissionPostTheirKillAndPayNothing) {
+    Json guard = Stationary("Guard", "Stationary Rifleman", {3, 0, -3}, {{"isKamikaze", true}});
+    Json sniper = Stationary("Sniper", "Sniper", {-3, 0, -3}, {{"isKamikaze", true}});
+    for (Json* s : {&guard, &sniper})
+        (*s)["components"][0].erase("missionScript");
+    Load({Walker("Walker", {0, 0, 0}, {{"isKamikaze", true}, {"killFeed", Ref("/Canvas/Kill Feed")}}), guard,
+          sniper});
+    rt.RunFrames(1);
+    for (const char* who : {"/Walker", "/Guard", "/Sniper"}) {
+        SCOPED_TRACE(who);
+        const size_t lines = FeedLines().size();
+        if (auto* s = Find(who)->Get<game::Soldier>())
+            s->StartDeath();
+        else
+            StationaryAt(who)->StartDeath();
+        ASSERT_EQ(FeedLines().size(), lines + 1) << "the kill was not reported on the feed";
+        EXPECT_EQ(FeedLines().back(), "SOLDIER ELIMINATED");
+    }
+    const game::DataCarrier& carrier = Carrier();
+    EXPECT_EQ(carrier.MoneyEarned, 0) << "a soldier of no mission was paid";
+    EXPECT_EQ(carrier.infantryEarned + carrier.sniperEarned, 0);
+    EXPECT_EQ(carrier.infantry + carrier.sniper, 0);
+    EXPECT_FALSE(carrier.hasStats);
+    EXPECT_EQ(Find("/Roster")->Get<game::DroneController>()->MoneyEarned, 0);
+    rt.RunSeconds(2);
+    EXPECT_EQ(DropletsThrown(), 9) << "every dead soldier should bleed once";
+}
+
 TEST_F(InfantryTest, DropperStationarySoldierBleedsTwice) {
     struct Case {
         const char* what;
