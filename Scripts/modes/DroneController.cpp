@@ -41,7 +41,10 @@ void DroneController::MainMenu() {
         mission->MainMenu();
         return;
     }
-    if (DataCarrier* carrier = dataCarrier.Get()) carrier->isFreeplay = true;
+    // Free play hands its results to the menu; a roster of neither mode (the training range) leaves the
+    // carrier as it found it.
+    if (isFreeplay)
+        if (DataCarrier* carrier = dataCarrier.Get()) carrier->isFreeplay = true;
     engine::Runtime& runtime = GetRuntime();
     if (!runtime.Content().HasScene("Menu")) {
         engine::log::Warning("DroneController: there is no \"Menu\" scene to go back to; staying here");

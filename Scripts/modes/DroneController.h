@@ -30,6 +30,8 @@ public:
     void OnFirstFrame() override;
 
     void LaunchNewDrone();
+    // Back to the menu: through the mission controller when there is one; otherwise the menu loads at once
+    // (free play first marks its results as free play's).
     void MainMenu();
     // Credits one vehicle's reward (a fifth of it in free play), by the vehicle's type name (its `Name`);
     // names that are no vehicle type credit nothing.

@@ -1,15 +1,11 @@
-// Stand-in until free play is built: the recount only counts its calls.
+// Stand-in until free play is built: the recount and the next target do nothing yet.
 #include "Scripts/modes/Freeplay.h"
 
 namespace game {
 
-void Freeplay::ResetEnemyStatus() {
-    ++resetEnemyStatusCalls;
-}
+void Freeplay::ResetEnemyStatus() {}
 
-void Freeplay::EnableRandomObject() {
-    ++enableRandomObjectCalls;
-}
+void Freeplay::EnableRandomObject() {}
 
 void Freeplay::Describe(engine::Describer<Freeplay>& d) {
     d.Field("droneSelected", &Freeplay::droneSelected);

@@ -14,9 +14,6 @@ public:
     // Switches on a new random target when a vehicle dies.
     void EnableRandomObject();
 
-    int resetEnemyStatusCalls = 0;
-    int enableRandomObjectCalls = 0;
-
     static void Describe(engine::Describer<Freeplay>& d);
 };
 

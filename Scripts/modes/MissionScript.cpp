@@ -102,7 +102,6 @@ void MissionScript::OnFrame() {
 }
 
 void MissionScript::ResetEnemyStatus() {
-    ++resetEnemyStatusCalls;
     vehiclesDestroyed = remaining = killed = damaged = 0;
     DataCarrier* carrier = dataCarrier.Get();
     if (carrier) ZeroKillCounts(*carrier);
@@ -225,7 +224,6 @@ void MissionScript::LaunchDrone() {
 }
 
 void MissionScript::MainMenu() {
-    ++mainMenuCalls;
     if (menuStarted) return;
     menuStarted = true;
 

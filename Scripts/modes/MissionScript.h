@@ -62,10 +62,6 @@ public:
     // Answers the desktop test key A (every target dies). Off by default: A also yaws the drone on desktop.
     bool isTest = false;
 
-    // How often each was asked for (the soldiers' and roster's tests read them).
-    int resetEnemyStatusCalls = 0;
-    int mainMenuCalls = 0;
-
     void OnFirstFrame() override;
     void OnFrame() override;
 

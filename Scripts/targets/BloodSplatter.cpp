@@ -17,7 +17,6 @@ engine::Routine BloodSplatter::SpawnRoutine(float interval) {
             engine::SceneObject* drop =
                 GetScene().Spawn(objectTemplates[i], Object().Position(), engine::Identity());
             if (drop) {
-                ++spawnedCount;
                 if (auto* body = drop->Get<engine::RigidBody>()) {
                     engine::Random& rng = engine::GlobalRandom();
                     engine::Vec3 dir{0};

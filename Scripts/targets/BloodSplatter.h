@@ -19,9 +19,6 @@ public:
     void SpawnObjects(float interval);
     engine::Routine SpawnRoutine(float interval);
 
-    // Droplets thrown so far; not scene data.
-    int spawnedCount = 0;
-
     static void Describe(engine::Describer<BloodSplatter>& d);
 };
 

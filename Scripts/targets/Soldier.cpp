@@ -196,15 +196,15 @@ void Soldier::DischargeBlood() {
 
 void Soldier::Die() {
     infantry::ReleaseBody(animator.Get(), Arrow.Get(), bones, rifle.Get());
-    DataCarrier* carrier = DataCarrier::GetInstance();
-    auto credit = [&] {
+    auto credit = [&](DataCarrier* carrier) {
         if (!carrier) return;
         carrier->infantry += 1;
         carrier->infantryEarned += rewardAmount;
         carrier->MoneyEarned += rewardAmount;
     };
     if (isDropper) {
-        credit();
+        // Until the dropper mission keeps a carrier of its own, its soldiers pay into the live one.
+        credit(DataCarrier::GetInstance());
         DischargeBlood();
         engine::Component* mission = infantry::ComponentNamed(dropperMission.Get(), "DropperMissionScript");
         KillFeed* feed = nullptr;
@@ -218,9 +218,12 @@ void Soldier::Die() {
     }
     if (isKamikaze) {
         infantry::PostElimination(killFeed.Get());
-        credit();
+        // The reward goes to the carrier of the mission he belongs to; a soldier with no mission (the
+        // training range) pays nothing and leaves nothing for a later debrief.
+        MissionScript* mission = missionScript.Get();
+        credit(mission ? mission->dataCarrier.Get() : nullptr);
         DischargeBlood();
-        if (MissionScript* mission = missionScript.Get()) {
+        if (mission) {
             mission->remaining -= 1;
             mission->killed += 1;
             mission->ResetEnemyStatus();

@@ -70,9 +70,10 @@ void StationarySoldier::DischargeBlood() {
 
 void StationarySoldier::Die() {
     infantry::ReleaseBody(animator.Get(), Arrow.Get(), bones, rifle.Get());
-    DataCarrier* carrier = DataCarrier::GetInstance();
     if (isKamikaze) {
-        if (carrier) {
+        // Paid into the carrier of his mission; with no mission (the training range) he pays nothing.
+        MissionScript* mission = missionScript.Get();
+        if (DataCarrier* carrier = mission ? mission->dataCarrier.Get() : nullptr) {
             if (isSniper) {
                 carrier->sniperEarned += rewardAmount;
             } else {
@@ -83,13 +84,14 @@ void StationarySoldier::Die() {
         }
         // The reward is already credited above; the roster call only posts the line.
         if (droneController) droneController->InfantryKilled("NULL", 0);
-        if (MissionScript* mission = missionScript.Get()) {
+        if (mission) {
             mission->remaining -= 1;
             mission->killed += 1;
             mission->ResetEnemyStatus();
         }
     } else if (isDropper) {
-        if (carrier) {
+        // Until the dropper mission keeps a carrier of its own, its soldiers pay into the live one.
+        if (DataCarrier* carrier = DataCarrier::GetInstance()) {
             carrier->infantry += 1;
             carrier->infantryEarned += rewardAmount;
             carrier->MoneyEarned += rewardAmount;

@@ -2,8 +2,6 @@
 
 namespace game {
 
-void TankVehicle::Breaks() {
-    ++breaksCalls;
-}
+void TankVehicle::Breaks() {}
 
 }  // namespace game

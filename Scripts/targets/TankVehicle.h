@@ -8,9 +8,10 @@ namespace game {
 class TankVehicle : public engine::Component {
 public:
     float maxMotorTorque = 150;
-    int breaksCalls = 0;  // how often the tracks were braked (read by tests until the drive exists)
 
-    // Stops the tracks.
+    // Brakes the tracks; with the torque at 0 this brings the hull to rest. The track wheels it brakes
+    // come with vehicle driving, so until then there is nothing to brake and setting the torque to 0 is
+    // the whole stop.
     void Breaks();
 
     static void Describe(engine::Describer<TankVehicle>& d) {

@@ -23,6 +23,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
+#include "tests/support/GameRuntime.h"
 
 namespace {
 
@@ -426,9 +427,8 @@ TEST_F(ReconFixture, MainMenuGoesBackThroughTheRoster) {
     recon->droneController = HandleTo(roster->Add<game::DroneController>());
     rt.Frame(0.02f);
     recon->MainMenu();
-    for (int i = 0; i < 120 && scene().Name() != "Menu"; ++i)
-        rt.Frame(0.02f);
-    EXPECT_EQ(scene().Name(), "Menu")
+    // The menu loads in the background: wait for the load itself, not for a number of frames.
+    EXPECT_TRUE(game_test::WaitForScene(rt, "Menu"))
         << "the menu button of the observation drone did not return to the menu";
 }
 

@@ -12,10 +12,12 @@ namespace {
 using game::DataCarrier;
 using game::DroneController;
 
+enum class Mode { Mission, Freeplay, Range };
+
 // A level as the scene files wire it: the drone display's feed, three pre-placed drones (the first in
 // the air), the observation drone, the level's own carrier and the roster; in a mission also the
-// mission controller.
-Json LevelScene(bool freeplay) {
+// mission controller, in free play the free-play controller; the training range has neither.
+Json LevelScene(Mode mode) {
     Json scene = Json::parse(R"({"scene": "Level", "objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Kill Feed", "components": [{"type": "Widget"},
@@ -31,12 +33,12 @@ Json LevelScene(bool freeplay) {
             "drones": [{"ref": "/Drone 1"}, {"ref": "/Drone 2"}, {"ref": "/Drone 3"}],
             "bayraktar": {"ref": "/Bayraktar"}, "killFeed": {"ref": "/Canvas/Kill Feed"}}]}]})");
     auto& roster = scene["objects"][6]["components"][0];
-    roster["isFreeplay"] = freeplay;
-    roster["isMission"] = !freeplay;
-    if (freeplay) {
+    roster["isFreeplay"] = mode == Mode::Freeplay;
+    roster["isMission"] = mode == Mode::Mission;
+    if (mode == Mode::Freeplay) {
         scene["objects"].push_back({{"name", "Free Play"}, {"components", {{{"type", "Freeplay"}}}}});
         roster["freeplayScript"] = {{"ref", "/Free Play"}};
-    } else {
+    } else if (mode == Mode::Mission) {
         scene["objects"].push_back({{"name", "Mission"}, {"components", {{{"type", "MissionScript"}}}}});
         roster["missionScript"] = {{"ref", "/Mission"}};
     }
@@ -45,8 +47,8 @@ Json LevelScene(bool freeplay) {
 
 class DroneControllerTest : public ModesTest {
 protected:
-    void Load(bool freeplay) {
-        rt.Content().AddScene("Level", LevelScene(freeplay));
+    void Load(Mode mode) {
+        rt.Content().AddScene("Level", LevelScene(mode));
         std::vector<ContentError> errors;
         ASSERT_TRUE(rt.LoadSceneNow("Level", &errors)) << (errors.empty() ? "" : errors[0].Text());
         rt.RunFrames(1);
@@ -67,7 +69,7 @@ protected:
 };
 
 TEST_F(DroneControllerTest, FreePlayPaysAFifthOfEachVehicle) {
-    Load(true);
+    Load(Mode::Freeplay);
     struct Case {
         int reward, paid;
     };
@@ -83,7 +85,7 @@ TEST_F(DroneControllerTest, FreePlayPaysAFifthOfEachVehicle) {
 }
 
 TEST_F(DroneControllerTest, AMissionPaysEachVehicleInFullOnItsOwnCounter) {
-    Load(false);
+    Load(Mode::Mission);
     roster->AssignCorrectVehicleMoney("M1A1", 250);
     roster->AssignCorrectVehicleMoney("MT-LB 6MB", 120);
     roster->AssignCorrectVehicleMoney("M1A1", 250);
@@ -95,7 +97,7 @@ TEST_F(DroneControllerTest, AMissionPaysEachVehicleInFullOnItsOwnCounter) {
 }
 
 TEST_F(DroneControllerTest, SomethingThatIsNoVehicleTypeEarnsNothing) {
-    Load(false);
+    Load(Mode::Mission);
     for (const char* name : {"T72", "t-72", "T-72 ", "", "Infantry", "Drone 1"})
         roster->AssignCorrectVehicleMoney(name, 250);
     EXPECT_EQ(carrier->MoneyEarned, 0);
@@ -104,7 +106,7 @@ TEST_F(DroneControllerTest, SomethingThatIsNoVehicleTypeEarnsNothing) {
 }
 
 TEST_F(DroneControllerTest, SoldiersAreAnnouncedAlwaysAndPaidOnlyInFreePlay) {
-    Load(false);
+    Load(Mode::Mission);
     roster->InfantryKilled("Infantry", 100);
     EXPECT_EQ(carrier->infantryEarned, 0) << "a mission soldier was paid twice (it credits itself)";
     EXPECT_EQ(carrier->MoneyEarned, 0);
@@ -116,7 +118,7 @@ TEST_F(DroneControllerTest, SoldiersAreAnnouncedAlwaysAndPaidOnlyInFreePlay) {
 }
 
 TEST_F(DroneControllerTest, FreePlaySoldiersPayAFifthByKind) {
-    Load(true);
+    Load(Mode::Freeplay);
     roster->InfantryKilled("Infantry", 100);
     roster->InfantryKilled("Sniper", 52);
     roster->InfantryKilled("Officer", 500);  // no such kind: announced, not paid
@@ -128,7 +130,7 @@ TEST_F(DroneControllerTest, FreePlaySoldiersPayAFifthByKind) {
 }
 
 TEST_F(DroneControllerTest, LaunchingTheNextDroneStartsItWithAClearFeed) {
-    Load(false);
+    Load(Mode::Mission);
     Feed()->Post("Red", "VEHICLE DESTROYED");
     Handle<SceneObject> oldLine = Feed()->spawnedLines[0];
     roster->LaunchNewDrone();
@@ -149,18 +151,20 @@ TEST_F(DroneControllerTest, LaunchingTheNextDroneStartsItWithAClearFeed) {
 
 TEST_F(DroneControllerTest, BackToTheMenuFromAMissionGoesThroughTheMission) {
     AddMenu();
-    Load(false);
+    Load(Mode::Mission);
     auto* mission = roster->missionScript.Get();
     ASSERT_NE(mission, nullptr);
     roster->MainMenu();
-    EXPECT_EQ(mission->mainMenuCalls, 1);
+    EXPECT_TRUE(mission->menuStarted) << "the mission's end did not run";
+    EXPECT_TRUE(carrier->isMission);
+    EXPECT_EQ(carrier->missionStatus, "SUCCESS") << "the mission recorded no result";
     EXPECT_FALSE(carrier->isFreeplay) << "a mission's results were marked as free play";
     EXPECT_TRUE(WaitForScene("Menu")) << "the mission did not lead back to the menu";
 }
 
 TEST_F(DroneControllerTest, BackToTheMenuFromFreePlayMarksTheResultsAndLoadsTheMenu) {
     AddMenu();
-    Load(true);
+    Load(Mode::Freeplay);
     roster->AssignCorrectVehicleMoney("VAB", 500);
     roster->MainMenu();
     EXPECT_TRUE(carrier->isFreeplay);
@@ -170,8 +174,26 @@ TEST_F(DroneControllerTest, BackToTheMenuFromFreePlayMarksTheResultsAndLoadsTheM
     EXPECT_EQ(carrier->vabEarned, 100);
 }
 
+// The training range's roster belongs to no mode: its way back leaves the carrier as the menu left it.
+TEST_F(DroneControllerTest, BackToTheMenuFromTheRangeLeavesTheCarrierAlone) {
+    AddMenu();
+    Load(Mode::Range);
+    carrier->callsign = "VIPER";
+    roster->InfantryKilled("Infantry", 200);
+    roster->MainMenu();
+    ASSERT_TRUE(WaitForScene("Menu")) << "the menu never came";
+    rt.RunFrames(1);
+    ASSERT_EQ(DataCarrier::GetInstance(), carrier);
+    EXPECT_FALSE(carrier->isFreeplay) << "the range's return was taken for the end of free play";
+    EXPECT_FALSE(carrier->isMission);
+    EXPECT_FALSE(carrier->hasStats);
+    EXPECT_EQ(carrier->MoneyEarned, 0);
+    EXPECT_EQ(carrier->infantryEarned, 0);
+    EXPECT_EQ(carrier->callsign, "VIPER");
+}
+
 TEST_F(DroneControllerTest, WithoutAMenuSceneTheGameStaysWhereItIs) {
-    Load(true);
+    Load(Mode::Freeplay);
     LogCapture log;
     roster->MainMenu();
     rt.RunFrames(3);
@@ -182,7 +204,7 @@ TEST_F(DroneControllerTest, WithoutAMenuSceneTheGameStaysWhereItIs) {
     log.Clear();
     mission->MainMenu();
     rt.RunFrames(3);
-    EXPECT_EQ(mission->mainMenuCalls, 1);
+    EXPECT_TRUE(carrier->isMission) << "the mission's end did not run";
     EXPECT_EQ(scene().Name(), "Level");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Menu"));
 }
@@ -193,7 +215,7 @@ TEST_F(DroneControllerTest, TheRosterCreditsTheCarrierThatCameFromTheMenu) {
     DataCarrier* fromMenu = DataCarrier::GetInstance();
     ASSERT_NE(fromMenu, nullptr);
     fromMenu->callsign = "VIPER";
-    Load(false);  // the level brings its own carrier, which gives way
+    Load(Mode::Mission);  // the level brings its own carrier, which gives way
     EXPECT_EQ(carrier, fromMenu) << "the roster credits a carrier that is about to vanish";
     roster->AssignCorrectVehicleMoney("BTR-82", 300);
     rt.RunFrames(1);

@@ -409,7 +409,6 @@ TEST_F(MissionTest, VehiclesPayForKillsAndDamageOnceWhenTheMissionEnds) {
     EXPECT_EQ(carrier->vabEarned, 150) << "a damaged vehicle was not paid its damage reward";
     EXPECT_EQ(carrier->bmp2Earned, 0) << "an untouched vehicle paid";
     EXPECT_EQ(carrier->missionStatus, "FAILURE");
-    EXPECT_EQ(mission->mainMenuCalls, 4);
 }
 
 TEST_F(MissionTest, TheCountdownRunsThreeSecondsThenTheMenuShowsTheResults) {

@@ -78,15 +78,24 @@ inline void RegisterEngineComponents(engine::TypeRegistry& t) {
     engine::RegisterAudioComponents(t);
 }
 
-// Runs frames until the runtime shows scene `name` (false after ten seconds). A background load reads its
-// files on a worker thread, so this gives it real time, not just frames.
-inline bool WaitForScene(engine::Runtime& rt, const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (rt.GetScene().Name() != name && std::chrono::steady_clock::now() < deadline) {
+// Runs frames until `done` holds; false when `seconds` of real time pass first. For waits on the work of
+// another thread (a background scene load reads its files on a worker): that takes real time, and no
+// number of frames is ever enough on a busy machine. Each frame yields a moment to the worker.
+template <class Done>
+bool RunFramesUntil(engine::Runtime& rt, Done done, double seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
         rt.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    return rt.GetScene().Name() == name;
+    return true;
+}
+
+// Runs frames until the runtime shows scene `name` (false after `seconds` of real time).
+inline bool WaitForScene(engine::Runtime& rt, const std::string& name, double seconds = 10) {
+    return RunFramesUntil(
+        rt, [&] { return rt.GetScene().Name() == name; }, seconds);
 }
 
 }  // namespace game_test

@@ -152,6 +152,16 @@ protected:
     int Stains() {
         return static_cast<int>(rt.GetScene().FindComponents<engine::render::DecalProjector>().size());
     }
+    // Every droplet thrown is still flying or has become one stain on the ground.
+    int DropletsThrown() { return Droplets() + Stains(); }
+    game::MissionScript& Mission() { return *Find("/Mission")->Get<game::MissionScript>(); }
+    // Makes the given objects the mission's targets, as its target group would, once the mission has
+    // started (on its first frame it finds the carrier it pays into).
+    void MissionTargets(const std::vector<std::string>& paths) {
+        rt.RunFrames(1);
+        for (const std::string& path : paths)
+            Mission().vehicles.push_back(Find(path)->Self());
+    }
 
     engine::Runtime rt{engine::RuntimeOptions{.headless = true, .contentDir = STRIKEFEED_TEST_CONTENT_DIR}};
     engine::NavSystem* nav = nullptr;
@@ -344,7 +354,7 @@ TEST_F(InfantryTest, SecondBlastMakesTheDeadBleedAndPushesHisBody) {
     game::BlastInfantry(*world, centre, 12, 5, 4, 10);
     ASSERT_TRUE(s->isDead);
     rt.RunSeconds(3);
-    ASSERT_EQ(s->splatter->spawnedCount, 3);
+    ASSERT_EQ(DropletsThrown(), 3);
     SceneObject* torso = Find("/Target/Body/Torso");
     const Vec3 before = torso->Position();
     auto* mist = Find("/Target/Body/Torso/Blood Mist")->Get<engine::render::ParticleEmitter>();
@@ -353,7 +363,7 @@ TEST_F(InfantryTest, SecondBlastMakesTheDeadBleedAndPushesHisBody) {
     EXPECT_TRUE(mist->IsPlaying()) << "a dead soldier hit again did not bleed";
     EXPECT_TRUE(Find("/Target/Body/Torso/Blood Burst")->ActiveSelf());
     rt.RunSeconds(2);
-    EXPECT_EQ(s->splatter->spawnedCount, 6) << "a dead soldier hit again threw no new droplets";
+    EXPECT_EQ(DropletsThrown(), 6) << "a dead soldier hit again threw no new droplets";
     EXPECT_EQ(FeedLines().size(), 1u) << "a dead soldier hit again was reported killed twice";
     EXPECT_GT(torso->Position().x - before.x, 0.3f) << "the blast did not throw the dead body";
 }
@@ -376,26 +386,31 @@ TEST_F(InfantryTest, MissionKillsCreditTheRightTally) {
         targets.push_back(Stationary(c.name, c.templ, {x += 4, 0.5f, -3},
                                      {{"isKamikaze", true}, {"rewardAmount", c.reward}}));
     Load(targets);
+    MissionTargets({"/Rifleman", "/Sniper", "/Rider"});
     game::DataCarrier& carrier = Carrier();
-    auto* mission = Find("/Mission")->Get<game::MissionScript>();
+    game::MissionScript& mission = Mission();
+    int dead = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         struct Tally {
-            int infantry, infantryEarned, sniperEarned, MoneyEarned;
+            int infantry, infantryEarned, sniperEarned, sniper, MoneyEarned;
         };
-        const Tally before{carrier.infantry, carrier.infantryEarned, carrier.sniperEarned,
+        const Tally before{carrier.infantry, carrier.infantryEarned, carrier.sniperEarned, carrier.sniper,
                            carrier.MoneyEarned};
-        const int resets = mission->resetEnemyStatusCalls;
         const size_t lines = FeedLines().size();
         StationaryAt(std::string("/") + c.name)->StartDeath();
+        ++dead;
         EXPECT_EQ(carrier.infantry - before.infantry, c.infantry);
+        // Only the mission's recount counts snipers.
+        EXPECT_EQ(carrier.sniper - before.sniper, c.sniperEarned > 0 ? 1 : 0)
+            << "the mission did not recount its targets";
         EXPECT_EQ(carrier.infantryEarned - before.infantryEarned, c.infantryEarned)
             << "the debrief paid the kill as the wrong kind";
         EXPECT_EQ(carrier.sniperEarned - before.sniperEarned, c.sniperEarned)
             << "the debrief paid the kill as the wrong kind";
         EXPECT_EQ(carrier.MoneyEarned - before.MoneyEarned, c.reward) << "the kill was not paid exactly once";
-        EXPECT_EQ(mission->resetEnemyStatusCalls - resets, 1)
-            << "the mission's target counters were not refreshed";
+        EXPECT_EQ(mission.killed, dead) << "the mission's target counters were not refreshed";
+        EXPECT_EQ(mission.remaining, 3 - dead) << "the mission's target counters were not refreshed";
         ASSERT_EQ(FeedLines().size(), lines + 1) << "the kill feed did not report the kill";
         EXPECT_EQ(FeedLines().back(), "SOLDIER ELIMINATED");
     }
@@ -408,30 +423,68 @@ TEST_F(InfantryTest, MissionWalkerCreditsHimselfAndPostsToTheMissionFeed) {
                  {{"isKamikaze", true},
                   {"missionScript", Ref("/Mission")},
                   {"killFeed", Ref("/Canvas/Kill Feed")},
-                  {"rewardAmount", 250}})});
+                  {"rewardAmount", 250}}),
+          Walker("Second", {4, 0, 0}, {{"isKamikaze", true}, {"missionScript", Ref("/Mission")}})});
+    MissionTargets({"/Walker", "/Second"});
     SoldierAt("/Walker")->StartDeath();
     EXPECT_EQ(Carrier().infantry, 1);
     EXPECT_EQ(Carrier().infantryEarned, 250);
     EXPECT_EQ(Carrier().MoneyEarned, 250);
     EXPECT_EQ(FeedLines(), std::vector<std::string>{"SOLDIER ELIMINATED"});
-    EXPECT_EQ(Find("/Mission")->Get<game::MissionScript>()->resetEnemyStatusCalls, 1);
+    EXPECT_EQ(Mission().killed, 1) << "the mission's target counters were not refreshed";
+    EXPECT_EQ(Mission().remaining, 1) << "the mission's target counters were not refreshed";
+}
+
+// The training range has soldiers of the drone missions but no mission: they post their line to the feed
+// the range wires them to, and pay nothing, so nothing of the range is left for the next debrief.
+TEST_F(InfantryTest, SoldiersWithoutAMissionPostTheirKillAndPayNothing) {
+    Json guard = Stationary("Guard", "Stationary Rifleman", {3, 0, -3}, {{"isKamikaze", true}});
+    Json sniper = Stationary("Sniper", "Sniper", {-3, 0, -3}, {{"isKamikaze", true}});
+    for (Json* s : {&guard, &sniper})
+        (*s)["components"][0].erase("missionScript");
+    Load({Walker("Walker", {0, 0, 0}, {{"isKamikaze", true}, {"killFeed", Ref("/Canvas/Kill Feed")}}), guard,
+          sniper});
+    rt.RunFrames(1);
+    for (const char* who : {"/Walker", "/Guard", "/Sniper"}) {
+        SCOPED_TRACE(who);
+        const size_t lines = FeedLines().size();
+        if (auto* s = Find(who)->Get<game::Soldier>())
+            s->StartDeath();
+        else
+            StationaryAt(who)->StartDeath();
+        ASSERT_EQ(FeedLines().size(), lines + 1) << "the kill was not reported on the feed";
+        EXPECT_EQ(FeedLines().back(), "SOLDIER ELIMINATED");
+    }
+    const game::DataCarrier& carrier = Carrier();
+    EXPECT_EQ(carrier.MoneyEarned, 0) << "a soldier of no mission was paid";
+    EXPECT_EQ(carrier.infantryEarned + carrier.sniperEarned, 0);
+    EXPECT_EQ(carrier.infantry + carrier.sniper, 0);
+    EXPECT_FALSE(carrier.hasStats);
+    EXPECT_EQ(Find("/Roster")->Get<game::DroneController>()->MoneyEarned, 0);
+    rt.RunSeconds(2);
+    EXPECT_EQ(DropletsThrown(), 9) << "every dead soldier should bleed once";
 }
 
 TEST_F(InfantryTest, DropperStationarySoldierBleedsTwice) {
-    Load({Stationary("Dropper Guard", "Stationary Rifleman", {3, 0, -3}, {{"isDropper", true}}),
-          Stationary("Mission Guard", "Stationary Rifleman", {-3, 0, -3}, {{"isKamikaze", true}})});
-    game::StationarySoldier* dropper = StationaryAt("/Dropper Guard");
-    game::StationarySoldier* mission = StationaryAt("/Mission Guard");
-    dropper->StartDeath();
-    mission->StartDeath();
-    rt.RunSeconds(2);
-    EXPECT_EQ(dropper->splatter->spawnedCount, 6)
-        << "a dropper-mission soldier should throw two sets of droplets";
-    EXPECT_EQ(mission->splatter->spawnedCount, 3)
-        << "a drone-mission soldier should throw one set of droplets";
-    // Kill counts come from the mission's recount; what the soldiers credit themselves is the money.
-    EXPECT_EQ(Carrier().infantryEarned, 400);
-    EXPECT_EQ(Carrier().MoneyEarned, 400);
+    struct Case {
+        const char* what;
+        Json fields;
+        int droplets;
+    };
+    const Case cases[] = {{"a dropper-mission soldier", {{"isDropper", true}}, 6},
+                          {"a drone-mission soldier", {{"isKamikaze", true}}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({Stationary("Guard", "Stationary Rifleman", {3, 0, -3}, c.fields)});
+        rt.RunFrames(1);
+        game::DataCarrier& carrier = Carrier();
+        carrier.ResetValues();
+        StationaryAt("/Guard")->StartDeath();
+        rt.RunSeconds(2);
+        EXPECT_EQ(DropletsThrown(), c.droplets) << "the wrong number of blood discharges";
+        EXPECT_EQ(carrier.infantryEarned, 200);
+        EXPECT_EQ(carrier.MoneyEarned, 200);
+    }
 }
 
 // ---- hitchhikers ----

@@ -55,8 +55,10 @@ soldiers = {"name": "Soldiers", "children": [
     {"name": "Route", "children": [{"name": "Checkpoint %d" % i, "position": p} for i, p in enumerate(route)]}]}
 for i, start in enumerate([[-20, 0, 70], [20, 0, 90]]):
     soldiers["children"].append({"template": "Walking Rifleman", "name": "Rifleman %d" % (i + 1), "position": start,
+        # The range has no mission controller to hand them its feed, so they post to the drone display's.
         "components": [{"type": "Soldier", "isDropper": False, "isKamikaze": True, "currentCheckpointIndex": 2 * i,
-                        "checkpoints": [{"ref": "/Soldiers/Route/Checkpoint %d" % k} for k in range(4)]}]})
+                        "checkpoints": [{"ref": "/Soldiers/Route/Checkpoint %d" % k} for k in range(4)],
+                        "killFeed": {"ref": "/Drone Display/Kill Feed"}}]})
 for i, (at, yaw) in enumerate([([-40, 0, 60], 160), ([45, 0, 62], 200)]):
     soldiers["children"].append({"template": "Stationary Rifleman", "name": "Guard %d" % (i + 1), "position": at, "rotation": [0, yaw, 0],
         "components": [{"type": "StationarySoldier", "isKamikaze": True, "droneController": {"ref": "/Game Manager"}}]})
