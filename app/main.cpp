@@ -38,11 +38,15 @@ extern "C" void NoteStopSignal(int signal) {
         g_stopSignal = signal;
         alarm(kStopGraceSeconds);
     }
+    // From now on the next stop signal ends the process at once (those ignored from the start stay so).
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
-    for (int s : kStopSignals)
-        sigaction(s, &standard, nullptr);
+    for (int s : kStopSignals) {
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == NoteStopSignal)
+            sigaction(s, &standard, nullptr);
+    }
 }
 
 void CatchStopSignals() {
@@ -52,8 +56,12 @@ void CatchStopSignals() {
     for (int s : kStopSignals)
         sigaddset(&note.sa_mask, s);
     note.sa_flags = SA_RESTART;
-    for (int s : kStopSignals)
+    for (int s : kStopSignals) {
+        // A signal ignored from the start stays ignored: `nohup strikefeed` must outlive its terminal.
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         sigaction(s, &note, nullptr);
+    }
 }
 
 const char* SignalName(int signal) {
