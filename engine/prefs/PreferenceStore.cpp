@@ -314,7 +314,7 @@ bool PreferenceStore::Flush() {
 
 std::optional<PreferenceStore::Failure> PreferenceStore::WriteFile() {
     if (files_.CreateDirectories(directory_) != 0)
-        return Failure{"cannot create the data directory " + directory_, errno};
+        return Failure{errno, "cannot create the data directory " + directory_};
 
     Json values = Json::object();
     for (const auto& [key, value] : values_) {
@@ -341,7 +341,7 @@ std::optional<PreferenceStore::Failure> PreferenceStore::WriteFile() {
 
     // The real file is only ever replaced by a rename of a complete, synced copy, so a kill at any moment
     // leaves either the old or the new contents, never a mix.
-    if (!WriteSyncedFile(files_, tempPath_, text, false)) return Failure{"cannot write " + tempPath_, errno};
+    if (!WriteSyncedFile(files_, tempPath_, text, false)) return Failure{errno, "cannot write " + tempPath_};
     // A damaged file is kept aside only now that its replacement is complete: on a disk too full for the
     // new file the damaged one stays exactly where it is, still holding what the next start can recover.
     if (badFilePending_) {
@@ -351,7 +351,7 @@ std::optional<PreferenceStore::Failure> PreferenceStore::WriteFile() {
         }
     }
     if (files_.Rename(tempPath_, path_) != 0) {
-        Failure failure{"cannot replace " + path_, errno};
+        Failure failure{errno, "cannot replace " + path_};
         files_.Unlink(tempPath_);
         return failure;
     }
@@ -389,10 +389,10 @@ std::optional<PreferenceStore::Failure> PreferenceStore::KeepDamagedFile() {
             return std::nullopt;
         }
         if (errno != EEXIST)
-            return Failure{"cannot keep the damaged file aside as " + aside + ", so it is left untouched",
-                           errno};
+            return Failure{errno,
+                           "cannot keep the damaged file aside as " + aside + ", so it is left untouched"};
     }
-    return Failure{"cannot find a free name to keep the damaged file aside, so it is left untouched", EEXIST};
+    return Failure{EEXIST, "cannot find a free name to keep the damaged file aside, so it is left untouched"};
 }
 
 std::string PreferenceStore::ProblemText(int error) {

@@ -70,10 +70,11 @@ public:
 
 private:
     using Value = std::variant<int32_t, float, std::string>;
-    // What a failed write was doing, and the errno it failed with.
+    // The errno a write failed with, and what it was doing. Built as Failure{errno, text}: the braces
+    // read errno before the text is put together, which may change it.
     struct Failure {
-        std::string what;
         int error;
+        std::string what;
     };
 
     void Load();
