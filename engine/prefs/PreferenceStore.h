@@ -62,7 +62,8 @@ public:
     // colon: "the disk is full", "the disk has no room for more files", "the disk quota is used up",
     // "the disk is read-only", "the save folder is read-only", "the save folder cannot be created",
     // "the disk reported an error", or for rarer causes the system's own words ("too many open files").
-    // It stays until a flush succeeds; while it is set, what changed this run lives only in memory.
+    // It stays until a flush succeeds; while it is set, the changes since the last good flush live only
+    // in memory.
     std::optional<std::string> SaveProblem() const { return saveProblem_; }
 
     const std::string& Directory() const { return directory_; }

@@ -221,6 +221,27 @@ TEST(Saving, AStopSignalSavesTheSettingsAndEndsTheRunCleanly) {
     }
 }
 
+// A game stuck somewhere never gets round to a stop it was asked for; the next signal must end it. The
+// process is held stopped while both signals arrive, so its main loop cannot run in between.
+TEST(Saving, ASecondStopSignalEndsAGameThatHasNotStoppedYet) {
+    TempDir dir;
+    const fs::path reached = dir.Path() / "at-1s.json";
+    GameProcess game({"--headless", "--seconds", "600", "--data-dir", (dir.Path() / "data").string(),
+                      "--dump", reached.string(), "--dump-at", "1"},
+                     dir.Path() / "output.txt");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitForFile(game, reached, 60s)) << ReadText(dir.Path() / "output.txt");
+    game.Signal(SIGSTOP);
+    game.Signal(SIGTERM);
+    game.Signal(SIGINT);
+    game.Signal(SIGCONT);
+    std::optional<int> status = game.WaitForExit(30s);
+    ASSERT_TRUE(status) << "a second stop signal did not end the game";
+    // Whichever of the two the game is handed first is noted; the other ends it with the default action.
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "the second signal was handled instead of ending the game at once";
+    EXPECT_TRUE(WTERMSIG(*status) == SIGTERM || WTERMSIG(*status) == SIGINT) << WTERMSIG(*status);
+}
+
 TEST(Saving, AnUnwritableDataDirectoryIsLoggedOnceAndTheRunEndsNormally) {
     TempDir dir;
     std::ofstream(dir.Path() / "a-file") << "not a directory";
