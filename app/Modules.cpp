@@ -31,10 +31,17 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
 }
 
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
-    if (!options.dataDir.empty())
-        runtime.AddSystem(std::make_unique<engine::PreferenceSystem>(options.dataDir));
+    engine::PreferenceSystem* prefs = nullptr;
+    if (!options.dataDir.empty()) {
+        auto system = std::make_unique<engine::PreferenceSystem>(options.dataDir);
+        prefs = system.get();
+        runtime.AddSystem(std::move(system));
+    }
     // Systems run in the order they are added: input first, then the simulation, then what shows it.
     auto& input = engine::input::InstallInput(runtime);
+    // A player who switches away may never come back: a phone OS kills a game in the background without
+    // warning, and a desktop session may end with the game behind another window.
+    if (prefs) input.SetFocusLostHandler([prefs] { prefs->SaveNow(); });
     engine::InstallPhysics(runtime);
     // After physics: it bakes from the physics world's static shapes. The battlefields are hundreds of
     // metres across and soldiers are half a metre wide, so 0.4 m cells keep a scene's bake to a moment.

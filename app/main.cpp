@@ -1,6 +1,10 @@
 // Strikefeed: the game executable. Reads the command line, builds the runtime, then runs frames until
-// the player quits or the requested frames or seconds have passed.
+// the player quits, the requested frames or seconds have passed, or the game is told to stop.
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,14 +14,67 @@
 #include "app/CommandLine.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneDump.h"
-
-#include "engine/prefs/DataDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The signal that asked the game to stop (SIGTERM from the session or a task manager, SIGINT from Ctrl-C,
+// SIGHUP from a closed terminal), or 0. The handler only notes it; the main loop ends the run the way a
+// quit does, which saves what is unsaved.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// A main loop stuck somewhere never gets to the stop: this long after the first signal SIGALRM ends the
+// process anyway, and a second signal ends it at once.
+constexpr unsigned kStopGraceSeconds = 10;
+
+extern "C" void NoteStopSignal(int signal) {
+    if (g_stopSignal == 0) {
+        g_stopSignal = signal;
+        alarm(kStopGraceSeconds);
+    }
+    // From now on the next stop signal ends the process at once (those ignored from the start stay so).
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int s : kStopSignals) {
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == NoteStopSignal)
+            sigaction(s, &standard, nullptr);
+    }
+}
+
+void CatchStopSignals() {
+    struct sigaction note {};
+    note.sa_handler = NoteStopSignal;
+    sigemptyset(&note.sa_mask);
+    for (int s : kStopSignals)
+        sigaddset(&note.sa_mask, s);
+    note.sa_flags = SA_RESTART;
+    for (int s : kStopSignals) {
+        // A signal ignored from the start stays ignored: `nohup strikefeed` must outlive its terminal.
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaction(s, &note, nullptr);
+    }
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+    }
+    return "a signal";
+}
 
 std::string FindContentDir(const std::string& requested, const char* argv0) {
     if (!requested.empty()) return requested;
@@ -97,6 +154,8 @@ int main(int argc, char** argv) {
                      scene.c_str());
         return 2;
     }
+    // Before any module starts: SDL keeps a handler it finds installed instead of adding its own.
+    CatchStopSignals();
     app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
     if (!rt.LoadSceneNow(scene)) return 1;
@@ -108,7 +167,7 @@ int main(int argc, char** argv) {
     // --seconds, --screenshot-at and --dump-at count time since the start on the unscaled clock, the one
     // input timelines use too, so a run that pauses the game (time scale 0) still reaches its end.
     const auto& clock = rt.time.unscaledTime;
-    while (!rt.QuitRequested()) {
+    while (!rt.QuitRequested() && !g_stopSignal) {
         if (cl.frames && frame >= *cl.frames) break;
         if (cl.seconds && clock + 1e-9 >= *cl.seconds) break;
         if (!shot && clock + options.headlessFrameTime + 1e-9 >= cl.screenshotAt) {
@@ -129,6 +188,8 @@ int main(int argc, char** argv) {
             dumped = true;
         }
     }
+    if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal));
+    if (auto* prefs = rt.GetSystem<engine::PreferenceSystem>()) prefs->SaveNow();
     if (!dumped && !WriteDump(rt, cl.dumpFile)) return 1;
     return 0;
 }

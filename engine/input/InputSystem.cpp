@@ -179,6 +179,10 @@ void InputSystem::SetWindowEventHandler(std::function<void(const SDL_Event&)> ha
     windowHandler_ = std::move(handler);
 }
 
+void InputSystem::SetFocusLostHandler(std::function<void()> handler) {
+    focusLostHandler_ = std::move(handler);
+}
+
 void InputSystem::AttachWindow(SDL_Window* window) {
     window_ = window;
     if (!window_) return;
@@ -473,6 +477,12 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
                 if (w) AttachWindow(w);
             }
             if (windowHandler_) windowHandler_(ev);
+            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focusLostHandler_) focusLostHandler_();
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            if (focusLostHandler_) focusLostHandler_();
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -109,6 +109,10 @@ public:
     void HandleSdlEvent(const SDL_Event& event);
     // The window owner receives every SDL window event (resize, close, focus) through this.
     void SetWindowEventHandler(std::function<void(const SDL_Event&)> handler);
+    // Called when the player leaves the game: the window loses the keyboard focus, the app goes (or is
+    // about to go) to the background, or the OS is about to end it. A phone OS may kill a game in the
+    // background without warning, so whatever must survive is saved from here.
+    void SetFocusLostHandler(std::function<void()> handler);
     // The window whose size, cursor lock and text input the system manages (set by the renderer).
     void AttachWindow(SDL_Window* window);
     // Finds a widget's centre in screen pixels by object path; the UI module installs it.
@@ -162,6 +166,7 @@ private:
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> nextFrame_;  // releases that must wait one frame
     std::function<void(const SDL_Event&)> windowHandler_;
+    std::function<void()> focusLostHandler_;
     std::function<std::optional<Vec2>(const std::string&)> widgetLocator_;
     SDL_Window* window_ = nullptr;
     bool sdlReady_ = false;

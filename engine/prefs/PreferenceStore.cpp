@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -46,26 +45,6 @@ std::string Quoted(const std::string& key) {
 
 std::string ErrnoText() {
     return std::strerror(errno);
-}
-
-// The reason a write failed with `error`, as a player would be told it.
-std::string PlainReason(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "the disk is full";
-        case EDQUOT:
-            return "the disk quota is used up";
-        case EROFS:
-            return "the disk is read-only";
-        case EACCES:
-        case EPERM:
-            return "the game may not write to its data folder";
-        default: {
-            std::string text = std::strerror(error);
-            if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-            return text;
-        }
-    }
 }
 
 bool IsValidUtf8(const std::string& text) {
@@ -161,15 +140,10 @@ bool SameValue(const std::variant<int32_t, float, std::string>& a,
     return a == b;
 }
 
-bool PathExists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(FileSystem& files, int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        ssize_t n = files.Write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -179,10 +153,10 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& text) {
+bool ReadAll(FileSystem& files, int fd, std::string& text) {
     char buf[16384];
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = files.Read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -192,11 +166,42 @@ bool ReadAll(int fd, std::string& text) {
     }
 }
 
+// Writes `text` to a new file at `path` (which must not exist yet when `exclusive`) and syncs it. On
+// failure the partial file is removed and errno says why.
+bool WriteSyncedFile(FileSystem& files, const std::string& path, const std::string& text, bool exclusive) {
+    int fd = files.Open(path, O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0644);
+    if (fd < 0) return false;
+    bool ok = WriteAll(files, fd, text) && files.Sync(fd) == 0;
+    int error = errno;
+    if (files.Close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        files.Unlink(path);
+        errno = error;
+    }
+    return ok;
+}
+
+std::string TimeStamp() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string directory)
-    : directory_(std::move(directory)), path_(directory_ + "/" + kFileName), tempPath_(path_ + ".tmp") {
-    EnsureDirectory(directory_);
+PreferenceStore::PreferenceStore(std::string directory, FileSystem& files)
+    : files_(files),
+      directory_(std::move(directory)),
+      path_(directory_ + "/" + kFileName),
+      tempPath_(path_ + ".tmp") {
+    // A directory that cannot be made is reported by the first flush, which says why saving fails.
+    files_.CreateDirectories(directory_);
     Load();
 }
 
@@ -289,17 +294,27 @@ bool PreferenceStore::FlushIfDirty() {
 }
 
 bool PreferenceStore::Flush() {
-    const std::string failure = "Could not save preferences to " + path_ + ": ";
-    if (!EnsureDirectory(directory_)) {
-        log::Error(failure + "no usable data directory; the settings stay in memory");
-        saveProblem_ = "the data folder cannot be created";
-        return false;
+    std::optional<Failure> failure = WriteFile();
+    if (!failure) {
+        if (saveProblem_) log::Info("Preferences are saved to " + path_ + " again");
+        saveProblem_.reset();
+        dirty_ = false;
+        return true;
     }
-    if (!MoveBadFileAside()) {
-        log::Error(failure + "the damaged file there could not be kept aside, so it is left untouched");
-        saveProblem_ = "the damaged save file cannot be moved aside";
-        return false;
-    }
+    std::string problem = ProblemText(failure->error);
+    // Once per cause: a game that cannot save tries again after every change, and a log line per try
+    // says nothing new.
+    if (problem != saveProblem_)
+        log::Error("Could not save preferences to " + path_ + ": " + failure->what + ": " +
+                   std::strerror(failure->error) + " (" + problem +
+                   "). The values stay in memory; further failed saves for this reason are not logged");
+    saveProblem_ = std::move(problem);
+    return false;
+}
+
+std::optional<PreferenceStore::Failure> PreferenceStore::WriteFile() {
+    if (files_.CreateDirectories(directory_) != 0)
+        return Failure{errno, "cannot create the data directory " + directory_};
 
     Json values = Json::object();
     for (const auto& [key, value] : values_) {
@@ -326,91 +341,113 @@ bool PreferenceStore::Flush() {
 
     // The real file is only ever replaced by a rename of a complete, synced copy, so a kill at any moment
     // leaves either the old or the new contents, never a mix.
-    int fd = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        saveProblem_ = PlainReason(errno);
-        log::Error(failure + "cannot create " + tempPath_ + ": " + ErrnoText());
-        return false;
+    if (!WriteSyncedFile(files_, tempPath_, text, false)) return Failure{errno, "cannot write " + tempPath_};
+    // A damaged file is kept aside only now that its replacement is complete: on a disk too full for the
+    // new file the damaged one stays exactly where it is, still holding what the next start can recover.
+    if (badFilePending_) {
+        if (std::optional<Failure> failure = KeepDamagedFile()) {
+            files_.Unlink(tempPath_);
+            return failure;
+        }
     }
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    std::string what = ok ? "" : "cannot write " + tempPath_ + ": " + ErrnoText();
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-        what = "cannot write " + tempPath_ + ": " + ErrnoText();
-    }
-    if (ok && rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-        what = "cannot replace the file: " + ErrnoText();
-    }
-    if (!ok) {
-        saveProblem_ = PlainReason(error);
-        log::Error(failure + what);
-        unlink(tempPath_.c_str());
-        return false;
+    if (files_.Rename(tempPath_, path_) != 0) {
+        Failure failure{errno, "cannot replace " + path_};
+        files_.Unlink(tempPath_);
+        return failure;
     }
 
     // The rename itself is durable only once the directory is synced. The new contents are already in
     // place for this and every later process, so a failure here only weakens power-loss safety.
-    int dirFd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || (fsync(dirFd) != 0 && errno != EINVAL))
+    int dirFd = files_.Open(directory_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if ((dirFd < 0 || (files_.Sync(dirFd) != 0 && errno != EINVAL)) && !directorySyncWarned_) {
         log::Warning("Preferences saved, but the data directory " + directory_ +
                      " could not be synced: " + ErrnoText());
-    if (dirFd >= 0) close(dirFd);
-
-    dirty_ = false;
-    saveProblem_.reset();
-    return true;
+        directorySyncWarned_ = true;
+    }
+    if (dirFd >= 0) files_.Close(dirFd);
+    return std::nullopt;
 }
 
-bool PreferenceStore::MoveBadFileAside() {
-    if (!badFilePending_) return true;
-    if (!PathExists(path_)) {
-        badFilePending_ = false;
-        return true;
+std::optional<PreferenceStore::Failure> PreferenceStore::KeepDamagedFile() {
+    if (files_.Exists(path_) != 0) {
+        badFilePending_ = false;  // gone (removed by the player): nothing left to keep
+        damagedBytes_.reset();
+        return std::nullopt;
     }
-    char stamp[32];
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string aside = path_ + ".bad-" + stamp;
-    for (int n = 2; PathExists(aside); ++n)
-        aside = path_ + ".bad-" + stamp + "-" + std::to_string(n);
-    if (rename(path_.c_str(), aside.c_str()) != 0) {
-        log::Error("Cannot keep the damaged preference file " + path_ + " aside as " + aside + ": " +
-                   ErrnoText());
-        return false;
+    // A second name for the damaged file costs no space and keeps its bytes even when they could not be
+    // read; disks without hard links get a copy of the bytes that were read instead.
+    const std::string stamp = TimeStamp();
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path_ + ".bad-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+        bool kept = files_.Link(path_, aside) == 0;
+        if (!kept && errno != EEXIST && damagedBytes_)
+            kept = WriteSyncedFile(files_, aside, *damagedBytes_, true);
+        if (kept) {
+            log::Warning("The damaged preference file is kept as " + aside);
+            badFilePending_ = false;
+            damagedBytes_.reset();
+            return std::nullopt;
+        }
+        if (errno != EEXIST)
+            return Failure{errno,
+                           "cannot keep the damaged file aside as " + aside + ", so it is left untouched"};
     }
-    log::Warning("The damaged preference file is kept as " + aside);
-    badFilePending_ = false;
-    return true;
+    return Failure{EEXIST, "cannot find a free name to keep the damaged file aside, so it is left untouched"};
+}
+
+std::string PreferenceStore::ProblemText(int error) {
+    switch (error) {
+        case ENOSPC: {
+            // A disk out of inodes says ENOSPC too, with blocks to spare; only the counts tell them apart.
+            struct statvfs fs {};
+            if (files_.StatFs(directory_, fs) == 0 && fs.f_files > 0 && fs.f_favail == 0)
+                return "the disk has no room for more files";
+            return "the disk is full";
+        }
+        case EDQUOT:
+            return "the disk quota is used up";
+        case EROFS:
+            return "the disk is read-only";
+        case EACCES:
+        case EPERM:
+            return "the save folder is read-only";
+        case ENOENT:
+        case ENOTDIR:
+        case EEXIST:
+            return "the save folder cannot be created";
+        case EIO:
+            return "the disk reported an error";
+        default: {
+            std::string text = std::strerror(error);
+            if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+                text[0] = static_cast<char>(text[0] - 'A' + 'a');
+            return text;
+        }
+    }
 }
 
 void PreferenceStore::Load() {
     // A temporary file only outlives a flush that was killed before its rename; the real file still holds
     // the last complete save, so the leftover is dropped.
-    if (PathExists(tempPath_)) {
-        if (unlink(tempPath_.c_str()) == 0)
+    if (files_.Exists(tempPath_) == 0) {
+        if (files_.Unlink(tempPath_) == 0)
             log::Info("Removed " + tempPath_ + " left by an interrupted save");
         else
             log::Warning("Cannot remove " + tempPath_ + " left by an interrupted save: " + ErrnoText());
     }
 
     std::string text;
-    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = files_.Open(path_, O_RDONLY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return;  // first start
-    bool readOk = fd >= 0 && ReadAll(fd, text);
+    bool readOk = fd >= 0 && ReadAll(files_, fd, text);
     std::string readError = readOk ? "" : ErrnoText();
-    if (fd >= 0) close(fd);
+    if (fd >= 0) files_.Close(fd);
     if (!readOk) {
         log::Error("Cannot read the preference file " + path_ + ": " + readError +
                    "; starting from default settings");
         badFilePending_ = true;
         dirty_ = true;
-        if (MoveBadFileAside()) Flush();
+        Flush();
         return;
     }
 
@@ -476,9 +513,10 @@ void PreferenceStore::Load() {
         ". Recovered " + std::to_string(values_.size()) + " value(s); everything else starts from defaults";
     log::Error(report);
     badFilePending_ = true;
+    damagedBytes_ = std::move(text);
     dirty_ = true;
     // Write the recovered values back at once, so the next start reads a clean file.
-    if (MoveBadFileAside()) Flush();
+    Flush();
 }
 
 }  // namespace engine
