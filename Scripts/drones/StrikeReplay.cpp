@@ -24,7 +24,12 @@ void StrikeReplay::OnEnabled() {
 }
 
 void StrikeReplay::OnDisabled() {
-    EndReplay();
+    // The view is going (or the scene is being torn down): a replay stops with it. What hangs below this
+    // object goes dark with it, and OnEnabled hides it for good next time; switching it off here, in the
+    // middle of this object's own switch-off, would leave its components running.
+    playing_ = false;
+    for (const auto* handle : {&replayDrone, &replayBanner})
+        if (engine::SceneObject* o = handle->Get(); o && !o->IsChildOf(&Object())) o->SetActive(false);
 }
 
 void StrikeReplay::TakeTrail() {
@@ -70,18 +75,21 @@ void StrikeReplay::Replay() {
     StartRoutine(Watch());
 }
 
+bool StrikeReplay::StandInReplaying() const {
+    engine::SceneObject* standIn = replayDrone.Get();
+    auto* replay = standIn ? standIn->Get<DroneMovementReplay>() : nullptr;
+    return replay && replay->isReplaying;
+}
+
 engine::Routine StrikeReplay::Watch() {
-    engine::Handle<engine::SceneObject> standIn = replayDrone;
-    auto replaying = [standIn] {
-        auto* replay = standIn ? standIn->Get<DroneMovementReplay>() : nullptr;
-        return replay && replay->isReplaying;
-    };
-    co_await engine::Until([replaying] { return !replaying(); });
+    // The condition captures only `this`: the routine ends with its owner, so nothing it names outlives it.
+    co_await engine::Until([this] { return !StandInReplaying(); });
     // Hold on the impact point for a moment; the stand-in rides on the circling observation drone, so
     // it is put back on the last pose every frame.
     const TransformSnapshot last = strikePath.back();
     for (float held = 0; held < endHold; held += Time().deltaTime) {
-        if (engine::SceneObject* o = standIn.Get()) o->SetPositionAndRotation(last.Position, last.Rotation);
+        if (engine::SceneObject* o = replayDrone.Get())
+            o->SetPositionAndRotation(last.Position, last.Rotation);
         co_await engine::NextFrame();
     }
     EndReplay();

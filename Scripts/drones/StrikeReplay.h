@@ -39,6 +39,7 @@ private:
     void TakeTrail();
     void EndReplay();
     engine::Routine Watch();
+    bool StandInReplaying() const;
     bool playing_ = false;
 };
 
