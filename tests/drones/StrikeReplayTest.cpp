@@ -4,9 +4,12 @@
 // and the next strike replays its own trail.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ReconScript.h"
+#include "Scripts/menu/ProgressStore.h"
+#include "Scripts/modes/MissionScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -46,6 +49,7 @@ public:
         return true;
     }
     engine::Scene& Scene() { return game_.Scene(); }
+    acceptance::GameSession& Game() { return game_; }
     engine::Runtime& Rt() { return game_.Runtime(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -184,6 +188,45 @@ TEST(StrikeReplay, LeavingTheViewMidReplayPutsTheStandInAwayAndTheNextStrikeHasI
         p.Tap(kReplayButton);
         EXPECT_EQ(p.CurrentCamera(), kStandIn + "/Replay Camera");
         EXPECT_LT(WatchReplay(p, second), 0.3f);
+    }
+}
+
+// Which of the numbered models below `parent` are on show.
+std::vector<std::string> ShownModels(Player& p, const std::string& parent,
+                                     const std::vector<std::string>& names) {
+    std::vector<std::string> shown;
+    for (const std::string& n : names)
+        if (p.Shown(parent + "/" + n)) shown.push_back(n);
+    return shown;
+}
+
+// The stand-in looks like the drone that struck: its warhead (in a mission, where one is chosen) and the
+// detonator chosen in the menu.
+TEST(StrikeReplay, TheStandInCarriesTheStruckDronesWarheadAndDetonator) {
+    const std::vector<std::string> warheads = {"Warhead PG-7V", "Warhead TBG7V", "Warhead PG7VR",
+                                               "Warhead OFG7"};
+    const std::vector<std::string> detonators = {"Detonator 1", "Detonator 2", "Detonator 3", "Detonator 4"};
+    struct Case {
+        const char* scene;
+        int warhead;  // -1: the scene chooses none
+        std::vector<std::string> shownWarheads;
+    };
+    const Case cases[] = {{"Mission Field", 2, {"Warhead PG7VR"}}, {"Training Range", -1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Player p;
+        game::ProgressStore::Of(p.Rt()).SetInt(game::keys::DetonatorSelected, 3);
+        ASSERT_TRUE(p.Enter(c.scene));
+        if (c.warhead >= 0) {
+            auto* mission = p.Scene().FindComponent<game::MissionScript>();
+            ASSERT_TRUE(mission);
+            mission->droneSelected = c.warhead;
+        }
+        ASSERT_TRUE(p.DiveOntoTheField(Vec3(0, 18, 0)));
+        p.Tap(kReplayButton);
+        ASSERT_TRUE(p.Shown(kStandIn));
+        EXPECT_EQ(ShownModels(p, kStandIn, warheads), c.shownWarheads);
+        EXPECT_EQ(ShownModels(p, kStandIn, detonators), std::vector<std::string>{"Detonator 3"});
     }
 }
 
