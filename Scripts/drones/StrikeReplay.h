@@ -31,7 +31,6 @@ public:
 
     // Bound to the REPLAY button. Ignored while a replay plays or without a trail of two poses.
     void Replay();
-    bool IsReplaying() const { return playing_; }
 
     static void Describe(engine::Describer<StrikeReplay>& d);
 
