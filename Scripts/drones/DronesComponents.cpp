@@ -1,5 +1,6 @@
 #include "Scripts/drones/DronesComponents.h"
 
+#include "Scripts/drones/BlastWave.h"
 #include "Scripts/drones/DroneExplosion.h"
 #include "Scripts/drones/DroneMovementReplay.h"
 #include "Scripts/drones/DroneScript.h"
@@ -7,6 +8,7 @@
 #include "Scripts/drones/Jammer.h"
 #include "Scripts/drones/MenuDrone.h"
 #include "Scripts/drones/ReconScript.h"
+#include "Scripts/drones/StrikeReplay.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterDronesComponents(engine::TypeRegistry& types) {
     types.Register<ForceField>("ForceField");
     types.Register<DroneMovementReplay>("DroneMovementReplay");
     types.Register<MenuDrone>("MenuDrone");
+    types.Register<StrikeReplay>("StrikeReplay");
+    types.Register<BlastWave>("BlastWave");
 }
 
 }  // namespace game

@@ -12,12 +12,17 @@ void DetonatorEnabling::OnFirstFrame() {
     const int selected = store.GetInt(keys::DetonatorSelected);
     if (selected == 1) return;
     const int model = selected - 2;
-    if (model >= 0 && model < static_cast<int>(detonator.size()))
-        if (auto* o = detonator[model].Get()) o->SetActive(true);
+    if (model < 0 || model >= static_cast<int>(detonator.size())) return;
+    engine::SceneObject* chosen = detonator[model].Get();
+    if (!chosen) return;
+    chosen->SetActive(true);
+    // One detonator on the warhead: the chosen one takes the default's place.
+    if (auto* standard = defaultDetonator.Get()) standard->SetActive(false);
 }
 
 void DetonatorEnabling::Describe(engine::Describer<DetonatorEnabling>& d) {
-    d.Field("detonator", &DetonatorEnabling::detonator);
+    d.Field("detonator", &DetonatorEnabling::detonator)
+        .Field("defaultDetonator", &DetonatorEnabling::defaultDetonator);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/DronesComponents.h"
+#include "Scripts/menu/MenuComponents.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/ModesComponents.h"
@@ -38,6 +39,7 @@ public:
         game_test::RegisterEngineComponents(t);
         game::RegisterModesComponents(t);
         game::RegisterDronesComponents(t);
+        game::RegisterMenuComponents(t);  // the drone shows the chosen detonator
         runtime.ResetScene("Flight Test");
         SceneObject* pp = scene().CreateObject("FPV PP");
         glitch = pp->Add<render::GlitchEffect>();

@@ -9,6 +9,7 @@
 
 #include "Scripts/drones/DronesComponents.h"
 #include "Scripts/drones/ReconScript.h"
+#include "Scripts/menu/MenuComponents.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/ModesComponents.h"
 #include "Scripts/shared/Vocabulary.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Module.h"
+#include "engine/scene/BasicComponents.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
@@ -462,6 +464,8 @@ protected:
         ui::RegisterUiComponents(rt.Types());
         game::RegisterModesComponents(rt.Types());
         game::RegisterDronesComponents(rt.Types());
+        game::RegisterMenuComponents(rt.Types());
+        RegisterSceneComponents(rt.Types());
         rt.Content().AddScene("Strike Range", Json::parse(R"({"scene": "Strike Range", "objects": [
             {"name": "Main Camera", "position": [0, 30, -80], "components": [{"type": "Camera"}]},
             {"name": "Game Manager", "components": [{"type": "DroneController"}]},

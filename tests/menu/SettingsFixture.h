@@ -13,6 +13,7 @@
 
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/DronesComponents.h"
+#include "Scripts/menu/MenuComponents.h"
 #include "Scripts/menu/SavedSettings.h"
 #include "Scripts/menu/SettingsComponents.h"
 #include "Scripts/modes/DroneController.h"
@@ -68,6 +69,7 @@ public:
         game::RegisterModesComponents(t);
         game::RegisterDronesComponents(t);
         game::RegisterSettingsComponents(t);
+        game::RegisterMenuComponents(t);  // the drone template shows the chosen detonator
         runtime->ResetScene("Settings Test");
         SceneObject* pp = scene().CreateObject("FPV PP");
         pp->Add<render::GlitchEffect>();

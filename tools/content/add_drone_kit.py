@@ -66,6 +66,17 @@ soldiers["children"].append({"template": "Sniper", "name": "Sniper", "position":
     "components": [{"type": "StationarySoldier", "isKamikaze": True, "droneController": {"ref": "/Game Manager"}}]})
 kit.append(soldiers)
 
+
+def replay_beside_next_drone(kit):
+    # The observation view's REPLAY button sits beside NEXT DRONE instead of beside the overview button.
+    recon = next(o for o in kit if o.get("name") == "Observation Drone")
+    hud = next(c for c in recon["children"] if c.get("name") == "HUD")
+    hud["children"].append({"name": "Replay Button", "components": [
+        {"type": "Widget", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "position": [300, 90], "size": [260, 80]}]})
+
+
+replay_beside_next_drone(kit)
+
 # Every parked vehicle reports to the roster (its kill feed and rewards).
 types = {"BMP-2", "BTR-80", "BTR-82", "Command Post", "GAZ Tigr", "HMMWV", "M113", "M1A1", "MT-LB", "MT-LB 6MB", "Murom-P", "T-72", "TUTEL", "VAB"}
 for o in scene["objects"]:

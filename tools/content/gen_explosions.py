@@ -14,6 +14,8 @@ base = {"template": "Explosion Base",
         "comment": "A warhead's blast: a flash, a fireball, thrown debris and a smoke column, with the explosion sound. Spawned facing along the contact normal; removes itself when the smoke is gone.",
         "object": {"name": "Explosion", "components": [
             {"type": "DroneExplosion", "maxRaycastDistance": 1},
+            # How near a jamming station the blast must go off to knock it out.
+            {"type": "BlastWave", "radius": 4},
             {"type": "SoundSource", "clip": "Explosion", "playOnEnable": True, "spatialBlend": 1, "minDistance": 15, "maxDistance": 900, "volume": 1},
             {"type": "Lifetime", "seconds": 12}],
           "children": [
@@ -29,9 +31,11 @@ rows = {
     "Explosion OFG7": ("the fragmentation warhead: a small fireball and a wide spray of fragments", {"Fireball": {"startSize": 2.5}, "Debris": {"coneAngle": 85, "startSpeed": 28, "startSize": 0.12, "bursts": [{"time": 0, "count": 140}]}}),
 }
 open(CONTENT + "/templates/effects/explosion-base.json", "w").write(dumps(base) + "\n")
+# The blast's reach on jamming stations per warhead: the thermobaric charge wrecks one from furthest off.
+reach = {"Explosion PG-7V": 4, "Explosion TBG7V": 7, "Explosion PG7VR": 3, "Explosion OFG7": 5}
 for name, (what, over) in rows.items():
     children = [{"name": n, "components": [dict({"type": "ParticleEmitter"}, **v)]} for n, v in over.items()]
     t = {"template": name, "base": "Explosion Base", "comment": "Blast of " + what + ".",
-         "object": {"name": name, "children": children}}
+         "object": {"name": name, "components": [{"type": "BlastWave", "radius": reach[name]}], "children": children}}
     slug = name.lower().replace(" ", "-")
     open(CONTENT + "/templates/effects/" + slug + ".json", "w").write(dumps(t) + "\n")

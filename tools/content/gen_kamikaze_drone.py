@@ -115,6 +115,35 @@ warheads = [
         {"shape": "cylinder", "size": [0.04, 0.26, 0.04], "rotation": [90, 0, 0], "position": [0, 0, 0.07], "color": "#59574a"},
         {"shape": "sphere", "size": [0.06, 0.06, 0.06], "position": [0, 0, 0.2], "color": "#59574a"}]),
 ]
+# Detonators, strapped under the frame behind the warhead: 1 the standard wired initiator the drone comes
+# with, 2 to 4 the extra ones the menu sells. Only the chosen one is shown (DetonatorEnabling).
+def detonator(name, parts, active=False):
+    return {"name": name, **({} if active else {"active": False}), "components": [{"type": "MeshView", "parts": parts}]}
+WIRE = "#b3261e"
+detonators = [
+    detonator("Detonator 1", [  # the wired initiator: a grey box, its lead running forward to the warhead
+        {"shape": "box", "size": [0.03, 0.022, 0.045], "position": [0.05, -0.01, 0.0], "color": "#5a5e62"},
+        {"shape": "box", "size": [0.006, 0.006, 0.07], "position": [0.035, -0.015, 0.05], "rotation": [0, -20, 0], "color": WIRE}],
+        active=True),
+    detonator("Detonator 2", [  # the contact whisker: a long brass rod reaching past the warhead's nose
+        {"shape": "box", "size": [0.03, 0.02, 0.04], "position": [0, -0.065, 0.03], "color": "#3a3d40"},
+        {"shape": "cylinder", "size": [0.007, 0.42, 0.007], "rotation": [90, 0, 0], "position": [0, -0.065, 0.26], "color": "#b08d3c"},
+        {"shape": "sphere", "size": [0.02, 0.02, 0.02], "position": [0, -0.065, 0.47], "color": "#d4b04a"}]),
+    detonator("Detonator 3", [  # the twin prongs: two splayed contact rods with a yellow-banded hub
+        {"shape": "cylinder", "size": [0.035, 0.03, 0.035], "rotation": [90, 0, 0], "position": [0, -0.07, 0.03], "color": "#c9a227"},
+        {"shape": "cylinder", "size": [0.006, 0.36, 0.006], "rotation": [90, 14, 0], "position": [0.045, -0.07, 0.2], "color": "#9aa0a6"},
+        {"shape": "cylinder", "size": [0.006, 0.36, 0.006], "rotation": [90, -14, 0], "position": [-0.045, -0.07, 0.2], "color": "#9aa0a6"},
+        {"shape": "sphere", "size": [0.016, 0.016, 0.016], "position": [0.088, -0.07, 0.375], "color": "#c9a227"},
+        {"shape": "sphere", "size": [0.016, 0.016, 0.016], "position": [-0.088, -0.07, 0.375], "color": "#c9a227"}]),
+    detonator("Detonator 4", [  # the proximity sensor: an olive pod with a red lens looking ahead and down
+        {"shape": "box", "size": [0.05, 0.035, 0.06], "position": [0, -0.075, 0.0], "color": "#55602e"},
+        {"shape": "cylinder", "size": [0.03, 0.012, 0.03], "rotation": [70, 0, 0], "position": [0, -0.085, 0.032], "color": "#e0392b"},
+        {"shape": "box", "size": [0.004, 0.07, 0.004], "position": [0.02, -0.02, -0.02], "color": "#111111"}]),
+]
+def detonator_choice(prefix=""):
+    return {"type": "DetonatorEnabling", "defaultDetonator": {"ref": prefix + "Detonator 1"},
+            "detonator": [{"ref": prefix + "Detonator %d" % n} for n in (2, 3, 4)]}
+
 drone = {
     "name": "Kamikaze Drone", "tag": "Player", "layer": "Drone",
     "components": [
@@ -136,14 +165,21 @@ drone = {
          "warheadModel": [{"ref": "Warhead PG-7V"}, {"ref": "Warhead TBG7V"}, {"ref": "Warhead PG7VR"}, {"ref": "Warhead OFG7"}],
          "penetrationOrigin": {"ref": "Nose"},
          "explosion": "Explosion PG-7V",
-         "explosionRadius": 6, "explosionMagnitude": 8,
+         # The blast only considers soldiers within explosionRadius, so every warhead's lethal and startle
+         # radii lie inside it: the tandem charge barely fragments, the standard one a little, the
+         # thermobaric more and the fragmentation warhead most, out to the edge of the blast. (Stationary
+         # soldiers go by explosionRadius alone: dead within 0.8 of it, startled beyond.)
+         "explosionRadius": 9, "explosionMagnitude": 8,
          "penetrationDistances": [1.0, 0.6, 1.6, 0.3],
          "explosiveYields": [10, 16, 9, 14],
          "explosiveForces": [4, 7, 4, 6],
-         "lethalFrags": [4, 7, 3, 9],
-         "startleDistances": [10, 16, 9, 20],
+         "lethalFrags": [3, 5, 2, 7],
+         "startleDistances": [6, 8, 4, 9],
          "droneDamages": [50, 60, 80, 35],
          "explosions": ["Explosion PG-7V", "Explosion TBG7V", "Explosion PG7VR", "Explosion OFG7"]},
+        detonator_choice(),
+        # The trail of the last seconds of flight, which the observation view replays after the strike.
+        {"type": "DroneMovementReplay"},
     ],
     "children": [
         frame,
@@ -153,7 +189,7 @@ drone = {
         {"name": "FPV Camera", "position": [0, 0.03, 0.28], "rotation": [-20, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 90, "nearClip": 0.05, "priority": 20, "videoFeed": True},
                         {"type": "SoundListener"}]},
-    ] + warheads + [hud],
+    ] + warheads + detonators + [hud],
 }
 tpl = {"template": "Kamikaze Drone",
        "comment": "The player's FPV kamikaze drone with its HUD. Flown by the two sticks (keys W/S/A/D and the arrows, or a controller); the warhead table rows are indexed by the loadout's choice, 0 the default warhead.",
@@ -173,3 +209,22 @@ menu = {"template": "Menu Drone",
           "children": [frame, rotor("Rotor FL", -0.14, 0.14, "#8a8f94"), rotor("Rotor FR", 0.14, 0.14, "#8a8f94"),
                        rotor("Rotor BL", -0.14, -0.14, "#b5392a"), rotor("Rotor BR", 0.14, -0.14, "#b5392a"), menu_warhead]}}
 open(CONTENT + "/templates/drones/menu-drone.json", "w").write(dumps(menu) + "\n")
+
+# The stand-in the observation view flies back along the last strike's trail: the airframe with spinning
+# rotors, every warhead (the replay shows the one the drone carried), the chosen detonator, and a chase
+# camera behind and above it along the FPV camera's line of sight, outranking the observation camera.
+def spinning(r):
+    r = json.loads(json.dumps(r))
+    r["components"].append({"type": "Spinner", "axis": [0, 0, -1], "degreesPerSecond": 1400})
+    return r
+replay = {"template": "Replay Drone",
+          "comment": "The kamikaze drone's stand-in in the observation view's replay, flown by its DroneMovementReplay along the trail a StrikeReplay hands it; the observation drone holds it, inactive until a replay.",
+          "object": {"name": "Replay Drone", "active": False, "components": [
+              {"type": "DroneMovementReplay"}, detonator_choice()],
+            "children": [frame] + [spinning(rotor(n, x, z, c)) for n, x, z, c in (
+                ("Rotor FL", -0.14, 0.14, "#8a8f94"), ("Rotor FR", 0.14, 0.14, "#8a8f94"),
+                ("Rotor BL", -0.14, -0.14, "#b5392a"), ("Rotor BR", 0.14, -0.14, "#b5392a"))]
+              + json.loads(json.dumps(warheads)) + json.loads(json.dumps(detonators)) + [
+              {"name": "Replay Camera", "position": [0, -0.14, -0.95], "rotation": [-12, 0, 0],
+               "components": [{"type": "Camera", "fieldOfView": 75, "nearClip": 0.05, "priority": 15}]}]}}
+open(CONTENT + "/templates/drones/replay-drone.json", "w").write(dumps(replay) + "\n")
