@@ -463,14 +463,16 @@ void DroneScript::OnContactBegin(const engine::Contact& contact) {
     if (!hasExploded && other.Tag() == tag::Vehicle) {
         Vehicle* vehicle = other.Root()->Get<Vehicle>();
         HandleExplosion(contact);
-        if (vehicle && vehicle->Health > 0) ApplyDamageToVehicle(vehicle, contact);
+        if (!(vehicle && vehicle->Health > 0 && ApplyDamageToVehicle(vehicle, contact))) ShowKillFeed();
         MissionCheck();
     } else if (other.Tag() == tag::Armor) {
         // Reactive armour sets the warhead off at any speed.
         HandleExplosion(contact);
+        ShowKillFeed();
         MissionCheck();
     } else if (other.Tag() != tag::Bounds && speed > speedTreshold) {
         HandleExplosion(contact);
+        ShowKillFeed();
         MissionCheck();
     }
     // Anything else: the drone bounces or lands.
@@ -542,15 +544,22 @@ void DroneScript::DestructibleExplosion() {
     BlastDebris(*world, Object().Position(), explosiveYield, explosiveForce);
 }
 
-void DroneScript::ApplyDamageToVehicle(Vehicle* vehicle, const engine::Contact& contact) {
-    if (!vehicle || vehicle->Health <= 0 || !contact.otherShape) return;
+bool DroneScript::ApplyDamageToVehicle(Vehicle* vehicle, const engine::Contact& contact) {
+    if (!vehicle || vehicle->Health <= 0 || !contact.otherShape) return false;
     auto* part = contact.otherShape->Object().Get<VehiclePart>();
-    if (!part) return;  // a plain hull shape: the warhead went off, but there is nothing to report
+    if (!part) return false;  // a plain hull shape: the warhead went off, but there is nothing to report
     vehicle->ReceivedHit(static_cast<float>(droneDamage), part->part, penetration);
     if (auto* mission = missionScript.Get())
         mission->ResetEnemyStatus();
     else if (auto* roster = droneController.Get(); roster && roster->freeplayScript)
         roster->freeplayScript->ResetEnemyStatus();
+    ShowKillFeed();
+    return true;
+}
+
+void DroneScript::ShowKillFeed() {
+    // A vehicle's report starts the feed; a strike that reports to no vehicle starts it here, or the
+    // lines of the soldiers it killed would stay hidden.
     if (auto* roster = droneController.Get())
         if (auto* feed = roster->killFeed.Get()) feed->StartShowing();
 }

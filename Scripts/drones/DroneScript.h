@@ -138,7 +138,9 @@ public:
     void RaycastPenetration();
     // Throws bricks and armour plates within the explosive yield.
     void DestructibleExplosion();
-    void ApplyDamageToVehicle(class Vehicle* vehicle, const engine::Contact& contact);
+    // True when the hit was reported to the vehicle (which starts the kill feed).
+    bool ApplyDamageToVehicle(class Vehicle* vehicle, const engine::Contact& contact);
+    void ShowKillFeed();
     void MissionCheck();
 
 private:

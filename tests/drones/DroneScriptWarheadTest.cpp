@@ -127,6 +127,30 @@ TEST_P(WarheadRows, SoldiersAroundTheBlastMeetTheWarheadsFate) {
     }
 }
 
+TEST_F(WarheadRows, AStrikeOnSoldiersAloneShowsTheirLinesOnTheFeed) {
+    // No vehicle is hit, so no vehicle report starts the feed: the strike itself must, or the player never
+    // sees the "SOLDIER ELIMINATED" lines of the kills.
+    roster->killFeed->feedElement = HandleTo(scene().CreateObject("Line"));
+    std::vector<game::Soldier*> soldiers;
+    for (float distance : {1.5f, 2.0f, 30.0f}) {
+        SceneObject* o = Place("Walking Rifleman", distance);
+        ASSERT_TRUE(o);
+        auto* s = o->Get<game::Soldier>();
+        s->isDropper = false;  // as a kamikaze mission scene sets its soldiers
+        s->isKamikaze = true;
+        s->killFeed = HandleTo(roster->killFeed.Get());
+        soldiers.push_back(s);
+    }
+    Settle();
+    Strike();
+    runtime.RunSeconds(2);
+    int shown = 0;
+    for (const auto& line : roster->killFeed->spawnedLines)
+        if (line && line->ActiveSelf()) ++shown;
+    EXPECT_EQ(roster->killFeed->spawnedLines.size(), 2u) << "one line per soldier killed";
+    EXPECT_EQ(shown, 2) << "the kills of a strike that hit no vehicle stayed hidden on the feed";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWarhead, WarheadRows, ::testing::Range(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                              std::string name = kWarheads[info.param];
