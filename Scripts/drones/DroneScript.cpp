@@ -23,6 +23,7 @@
 #include "engine/physics/Shape.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/GlitchEffect.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Joystick.h"
@@ -137,11 +138,18 @@ void DroneScript::Describe(engine::Describer<DroneScript>& d) {
         .Field("finalPosition", &DroneScript::finalPosition)
         .Field("isExploded", &DroneScript::isExploded)
         .Field("speedTreshold", &DroneScript::speedTreshold)
-        .Field("hasExploded", &DroneScript::hasExploded);
+        .Field("hasExploded", &DroneScript::hasExploded)
+        .Field("isLauncher", &DroneScript::isLauncher)
+        .Field("rocket", &DroneScript::rocket)
+        .Field("rocketOrigin", &DroneScript::rocketOrigin)
+        .Field("rocketLaunchFX", &DroneScript::rocketLaunchFX)
+        .Field("rocketForce", &DroneScript::rocketForce)
+        .Field("blowBackForce", &DroneScript::blowBackForce);
     d.Method("FlightModeChange", &DroneScript::FlightModeChange)
         .Method("ChangeCrosshair", &DroneScript::ChangeCrosshair)
         .Method("ResetJoystick", &DroneScript::ResetJoystick)
-        .Method("MainMenu", &DroneScript::MainMenu);
+        .Method("MainMenu", &DroneScript::MainMenu)
+        .Method("LaunchRocket", &DroneScript::LaunchRocket);
 }
 
 // ---- set-up ----
@@ -542,6 +550,27 @@ void DroneScript::ResetJoystick() {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));
     }
+}
+
+void DroneScript::LaunchRocket() {
+    engine::log::Info("LAUNCHED");
+    SceneObject* origin = rocketOrigin.Get();
+    if (!isLauncher || rocket.empty() || !origin) {
+        engine::log::Warning("Launcher, rocket, or rocket origin not set up properly.");
+        return;
+    }
+    // No count and no link back to the drone: the tube fires whenever the button is pressed.
+    SceneObject* launched = GetScene().Spawn(rocket, origin->Position(), origin->Rotation());
+    if (!launched) {
+        engine::log::Warning("drone " + Object().Name() + ": no rocket template \"" + rocket + "\"");
+        return;
+    }
+    if (auto* body = launched->Get<engine::RigidBody>())
+        body->AddForce(origin->Forward() * rocketForce, engine::ForceMode::Impulse);
+    for (const auto& fx : rocketLaunchFX)
+        if (auto* emitter = fx.Get()) emitter->Play();
+    if (auto* body = rb.Get())
+        body->AddTorque(Object().RightDir() * blowBackForce, engine::ForceMode::Impulse);
 }
 
 void DroneScript::MainMenu() {

@@ -5,8 +5,12 @@
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ForceField.h"
 #include "Scripts/drones/Jammer.h"
+#include "Scripts/drones/Lancet.h"
+#include "Scripts/drones/LancetUIBoxMovement.h"
+#include "Scripts/drones/LauncherDrone.h"
 #include "Scripts/drones/MenuDrone.h"
 #include "Scripts/drones/ReconScript.h"
+#include "Scripts/drones/RocketScript.h"
 
 namespace game {
 
@@ -18,6 +22,10 @@ void RegisterDronesComponents(engine::TypeRegistry& types) {
     types.Register<ForceField>("ForceField");
     types.Register<DroneMovementReplay>("DroneMovementReplay");
     types.Register<MenuDrone>("MenuDrone");
+    types.Register<LauncherDrone>("LauncherDrone");
+    types.Register<RocketScript>("RocketScript");
+    types.Register<Lancet>("Lancet");
+    types.Register<LancetUIBoxMovement>("LancetUIBoxMovement");
 }
 
 }  // namespace game
