@@ -165,6 +165,7 @@ TEST_F(Launcher, RocketHitsAlwaysPenetrateAndAnythingSetsThemOff) {
         game::Vehicle* vehicle = MakeVehicle();
         game::RocketScript* r = Flying(c.rocket, c.at, c.velocity);
         r->penetrationDistance = 0;
+        r->penetration = false;  // the report must not depend on the flag
         Handle<SceneObject> rocket = r->Object().Self();
         Fly(0.4);
         EXPECT_FALSE(rocket) << c.what << ": the rocket did not go off";
