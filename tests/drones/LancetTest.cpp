@@ -185,8 +185,9 @@ TEST_F(Munition, AnyContactSetsItOffAndAVehiclePartAlwaysReportsPenetration) {
         EXPECT_FALSE(munition) << c.what << " should set the munition off";
         EXPECT_EQ(vehicle->Health, c.healthAfter) << c.what;
         EXPECT_TRUE(ObservationDroneShown()) << c.what << ": the view should pass to the observation drone";
-        if (c.healthAfter < 300)
+        if (c.healthAfter < 300) {
             EXPECT_EQ(marker->Parent(), &vehicle->Object()) << "the marker should ride with the tank";
+        }
         roster->bayraktar->SetActive(false);
         scene().Destroy(&vehicle->Object());
         Settle();
