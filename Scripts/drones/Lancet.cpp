@@ -191,7 +191,9 @@ void Lancet::OnContactBegin(const engine::Contact& contact) {
     SceneObject& touched = contact.otherShape->Object();
     SceneObject& hit = contact.otherBody ? contact.otherBody->Object() : touched;
     auto* part = touched.Get<VehiclePart>();
-    if (hit.Tag() == tag::Vehicle && part) {
+    // Our vehicles are one body whose part shapes carry the "Vehicle" tag, so the touched part's tag
+    // counts as well as that of the body's object.
+    if ((hit.Tag() == tag::Vehicle || touched.Tag() == tag::Vehicle) && part) {
         engine::log::Info("LANCET HIT VEHICLE");
         // No health test: a wreck struck again is reported again.
         if (Vehicle* vehicle = hit.FindInParents<Vehicle>())

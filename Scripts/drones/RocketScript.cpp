@@ -68,7 +68,9 @@ void RocketScript::OnContactBegin(const engine::Contact& contact) {
 
     SceneObject& touched = contact.otherShape->Object();
     SceneObject& hit = contact.otherBody ? contact.otherBody->Object() : touched;
-    if (hit.Tag() == tag::Vehicle)
+    // Our vehicles are one body whose part shapes carry the "Vehicle" tag, so the touched part's tag
+    // counts as well as that of the body's object.
+    if (hit.Tag() == tag::Vehicle || touched.Tag() == tag::Vehicle)
         if (auto* part = touched.Get<VehiclePart>())
             if (Vehicle* vehicle = hit.FindInParents<Vehicle>()) {
                 // The vehicle's lines go to the launcher's own display too, while it still flies.

@@ -46,10 +46,10 @@ public:
         feed->feedElement = line->Self();
     }
 
-    // A T-72 at `at`: hull "Damage" part 3 x 2 x 6 m, the "Ammo" rack on its left (-x) side.
+    // A T-72 at `at`, one body whose part shapes are tagged as the shipped vehicles': hull "Damage" part 3 x
+    // 2 x 6 m, the "Ammo" rack on its left (-x) side.
     game::Vehicle* MakeVehicle(Vec3 at = Vec3(20, 0, 0)) {
         SceneObject* v = scene().CreateObject("T-72");
-        v->SetTag("Vehicle");
         v->SetPosition(at);
         auto* body = v->Add<RigidBody>();
         body->mass = 40000;
