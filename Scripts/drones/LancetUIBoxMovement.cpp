@@ -29,13 +29,21 @@ void LancetUIBoxMovement::Describe(engine::Describer<LancetUIBoxMovement>& d) {
 }
 
 void LancetUIBoxMovement::OnFirstFrame() {
+    FindCentre();
+}
+
+void LancetUIBoxMovement::FindCentre() {
     auto* box = uiObject.Get();
     auto* input = engine::input::InputSystem::Of(GetRuntime());
-    if (!box || !input) return;
+    // A HUD switched on this frame is laid out only after the frame's hooks; until then the box's frame
+    // is not known and the centre is found on the first frame it is.
+    if (!box || !input || !box->LaidOut()) return;
     centerPosition = box->ScreenToPosition(input->ScreenSize() * 0.5f);
+    centreFound_ = true;
 }
 
 void LancetUIBoxMovement::OnFrame() {
+    if (!centreFound_) FindCentre();
     HandleInput();
     MoveUIObjectToTargetPosition();
     ShakeUIObject();

@@ -35,6 +35,10 @@ public:
     void ClampUIObjectPosition();
 
     static void Describe(engine::Describer<LancetUIBoxMovement>& d);
+
+private:
+    void FindCentre();
+    bool centreFound_ = false;
 };
 
 }  // namespace game

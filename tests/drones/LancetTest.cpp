@@ -236,6 +236,11 @@ TEST_F(TargetBox, DriftsBackToTheCentreAtItsLerpSpeed) {
         EXPECT_NEAR(next.y, offset.y * 0.9f, 1e-3f);
         offset = next;
     }
+    // Where it comes to rest is the middle of the screen.
+    for (int frame = 0; frame < 120; ++frame)
+        runtime.Frame(0.02f);
+    EXPECT_LT(glm::distance(box->uiObject->ScreenCentre(), kScreen / 2.0f), 1.0f)
+        << "the box settles away from the screen centre";
 }
 
 TEST_F(TargetBox, JittersEveryFrameButOnePerCycle) {
