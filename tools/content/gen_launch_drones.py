@@ -92,7 +92,7 @@ for r in ROCKETS:
             {"name": "Nose", "position": [0, 0, r["length"] * 0.5]},
             {"name": "Exhaust", "position": [0, 0, -r["length"] * 0.45], "rotation": [0, 180, 0], "components": [
                 {"type": "ParticleEmitter", "looping": True, "playOnStart": True, "duration": 1, "startLifetime": 0.35,
-                 "startSpeed": 3, "startSize": 0.35, "emissionRate": 60, "coneAngle": 8, "additive": True,
+                 "startSpeed": 2, "startSize": 0.12, "emissionRate": 40, "coneAngle": 8, "additive": True,
                  "startColor": "#ffb040"}]}]}
     write(r["template"], "The %s rocket the launcher drone fires (launcher armament index %d): goes off on its first contact." %
           (r["item"], ROCKETS.index(r)), obj, "rocket-%s.json" % r["item"].lower())
@@ -151,11 +151,12 @@ tubes = {"name": "Tubes", "position": [0, -0.16, 0], "rotation": [10, 0, 0], "ch
     *[{"name": "Load " + r["item"], "active": False, "components": [mesh(
         *rocket_model(r, (-TUBE_X, 0, 0.55)), *rocket_model(r, (TUBE_X, 0, 0.55)))]} for r in ROCKETS],
     *[{"name": "Muzzle %d" % (i + 1), "position": [x, 0, 0.78], "components": [
-        {"type": "ParticleEmitter", "looping": False, "playOnStart": False, "duration": 0.15, "startLifetime": 0.4,
-         "startSpeed": 6, "startSize": 0.5, "emissionRate": 0, "bursts": [{"time": 0, "count": 24}], "coneAngle": 30,
+        {"type": "ParticleEmitter", "looping": False, "playOnStart": False, "duration": 0.15, "startLifetime": 0.2,
+         "startSpeed": 3, "startSize": 0.12, "emissionRate": 0, "bursts": [{"time": 0, "count": 10}], "coneAngle": 20,
          "additive": True, "startColor": "#ffd070"}]} for i, x in enumerate((-TUBE_X, TUBE_X))]]}
 cam = copy.deepcopy(child(kamikaze, "FPV Camera"))
-cam["position"], cam["rotation"] = [0, 0.05, 0.2], [-10, 0, 0]
+# Ahead of the front rotors, so their blades stay out of the picture; the tubes show at the bottom.
+cam["position"], cam["rotation"] = [0, 0.03, 0.42], [-10, 0, 0]
 obj = {"name": "Launcher Drone", "tag": "Player", "layer": "Drone", "components": [
     {"type": "RigidBody", "mass": 1.6, "drag": 1, "angularDrag": 6},
     {"type": "SphereShape", "radius": 0.5},
