@@ -11,6 +11,7 @@
 #include "Scripts/modes/MissionScript.h"
 #include "Scripts/targets/Vehicle.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/TextLabel.h"
 #include "tests/acceptance/GameSession.h"
 
 namespace acceptance {
@@ -38,6 +39,8 @@ TEST(LoiteringStrike, ABoughtLancetSteeredByTapsDestroysTheBtr) {
     auto* mission = game.Scene().FindComponent<game::MissionScript>();
     ASSERT_TRUE(mission);
 
+    rt.Frame(1.0f / 60.0f);  // the mission takes the carrier's callsign on its first frame
+    mission->callsign = "VIPER";
     engine::Handle<engine::SceneObject> munition;
     bool launched = false;
     while (rt.time.unscaledTime < 20 && !(launched && !munition)) {
@@ -46,6 +49,8 @@ TEST(LoiteringStrike, ABoughtLancetSteeredByTapsDestroysTheBtr) {
             if (auto* l = game.Scene().FindComponent<game::Lancet>()) {
                 munition = l->Object().Self();
                 launched = true;
+                EXPECT_EQ(l->callsign ? l->callsign->text : "(no label)", "VIPER")
+                    << "the Lancet's display lost the player's callsign";
             }
     }
     EXPECT_EQ(mission->drone, "Lancet") << "the loadout did not hand the Lancet to the mission";
@@ -67,6 +72,8 @@ TEST(LauncherStrike, BothRocketsIntoTheBtrThenTheViewPassesToTheObservationDrone
     auto* vehicle = btr->Get<game::Vehicle>();
     auto* mission = game.Scene().FindComponent<game::MissionScript>();
     ASSERT_TRUE(vehicle && mission);
+    rt.Frame(1.0f / 60.0f);  // the mission takes the carrier's callsign on its first frame
+    mission->callsign = "VIPER";
     engine::Handle<engine::SceneObject> launcher;
     std::vector<engine::Handle<engine::SceneObject>> rockets;
     int hits = 0;
@@ -76,7 +83,11 @@ TEST(LauncherStrike, BothRocketsIntoTheBtrThenTheViewPassesToTheObservationDrone
     while (rt.time.unscaledTime < 9.9) {
         rt.Frame(1.0f / 60.0f);
         if (!launcher)
-            if (auto* l = game.Scene().FindComponent<game::LauncherDrone>()) launcher = l->Object().Self();
+            if (auto* l = game.Scene().FindComponent<game::LauncherDrone>()) {
+                launcher = l->Object().Self();
+                EXPECT_EQ(l->callsign ? l->callsign->text : "(no label)", "VIPER")
+                    << "the launcher's display lost the player's callsign";
+            }
         for (auto* r : game.Scene().FindComponents<game::RocketScript>())
             if (std::none_of(rockets.begin(), rockets.end(),
                              [&](auto& h) { return h.Get() == &r->Object(); }))
