@@ -2,6 +2,7 @@
 // what a rocket reports when it strikes, and a rocket that outlives the launcher that fired it.
 #include <cmath>
 
+#include "Scripts/drones/Jammer.h"
 #include "Scripts/drones/LauncherDrone.h"
 #include "Scripts/drones/RocketScript.h"
 #include "Scripts/modes/Freeplay.h"
@@ -147,6 +148,36 @@ TEST_F(Launcher, KeepsHoveringWhileItsRocketsFly) {
     EXPECT_LT(std::fabs(NormalizeDegrees(d->Object().LocalEulerAngles().x)), 10)
         << "the recoil left the launcher pitched over";
     EXPECT_EQ(Text(d->rotorSpeedUI), "S " + std::to_string(static_cast<int>(std::lround(hover * 50 + 10))));
+}
+
+TEST_F(Launcher, ReadoutsAndJammingFollowTheKamikazeRules) {
+    struct Case {
+        float height;
+        float throttle;
+        const char* signal;
+        const char* rotor;
+        const char* battery;
+    };
+    // Signal: round(h / 1.5) + 30 up to 50 m, 63 above; rotor: round(|T| 50 + 10); battery from the rotor.
+    for (const Case& c : {Case{3, 0, "32", "S 10", "3.81v"}, Case{30, 0.5f, "50", "S 35", "3.83v"},
+                          Case{70, 1, "63", "S 60", "3.86v"}}) {
+        game::LauncherDrone* d = HeldLauncher(Vec3(0, c.height, 0));
+        HoldThrottle(d, c.throttle);
+        StepOnce();
+        EXPECT_EQ(Text(d->networkUI), c.signal) << "at " << c.height << " m";
+        EXPECT_EQ(Text(d->rotorSpeedUI), c.rotor) << "throttle " << c.throttle;
+        EXPECT_EQ(Text(d->batteryUI), c.battery) << "throttle " << c.throttle;
+        scene().Destroy(&d->Object());
+        Settle();
+    }
+    SceneObject* jammerObject = scene().CreateObject("Jammer");
+    jammerObject->SetPosition(Vec3(0, 10, 5));
+    jammerObject->Add<game::Jammer>()->jammingDistance = 20;
+    game::LauncherDrone* d = HeldLauncher(Vec3(0, 10, 0));
+    StepOnce();
+    EXPECT_NEAR(d->distorsionEffect, 0.75f, 1e-3f) << "5 m from a 20 m jammer";
+    EXPECT_NEAR(glitch->scanLineJitter, 0.75f, 1e-3f);
+    EXPECT_NEAR(glitch->colorDrift, 0.75f, 1e-3f);
 }
 
 TEST_F(Launcher, RocketHitsAlwaysPenetrateAndAnythingSetsThemOff) {
