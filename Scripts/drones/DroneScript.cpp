@@ -23,6 +23,7 @@
 #include "engine/physics/Shape.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/GlitchEffect.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Joystick.h"
@@ -38,7 +39,6 @@ using engine::Vec3;
 namespace {
 
 // Above this height the motors give no thrust at all, so gravity caps the climb.
-constexpr float kThrustCeiling = 75;
 
 // The tuning each flight mode writes when it takes over.
 struct ModeTuning {
@@ -137,11 +137,18 @@ void DroneScript::Describe(engine::Describer<DroneScript>& d) {
         .Field("finalPosition", &DroneScript::finalPosition)
         .Field("isExploded", &DroneScript::isExploded)
         .Field("speedTreshold", &DroneScript::speedTreshold)
-        .Field("hasExploded", &DroneScript::hasExploded);
+        .Field("hasExploded", &DroneScript::hasExploded)
+        .Field("isLauncher", &DroneScript::isLauncher)
+        .Field("rocket", &DroneScript::rocket)
+        .Field("rocketOrigin", &DroneScript::rocketOrigin)
+        .Field("rocketLaunchFX", &DroneScript::rocketLaunchFX)
+        .Field("rocketForce", &DroneScript::rocketForce)
+        .Field("blowBackForce", &DroneScript::blowBackForce);
     d.Method("FlightModeChange", &DroneScript::FlightModeChange)
         .Method("ChangeCrosshair", &DroneScript::ChangeCrosshair)
         .Method("ResetJoystick", &DroneScript::ResetJoystick)
-        .Method("MainMenu", &DroneScript::MainMenu);
+        .Method("MainMenu", &DroneScript::MainMenu)
+        .Method("LaunchRocket", &DroneScript::LaunchRocket);
 }
 
 // ---- set-up ----
@@ -231,24 +238,15 @@ void DroneScript::OnPhysicsStep() {
     auto* throttleStick = throttle_yaw_joystick.Get();
     const float T = throttleStick ? throttleStick->Vertical() : 0;
 
-    // Signal strength grows with height and tops out at 50 m.
-    const float h = self.Position().y;
-    const float v = std::fabs(h) <= 50 ? h / 1.5f : 33.333332f;
-    networkStrength = engine::RoundToInt(v) + 30;
+    networkStrength = multirotor::SignalStrength(self.Position().y);
     SetLabel(networkUI, engine::FormatInt(networkStrength));
-    if (auto* glitch = glitchEffect.Get()) {
-        // The feed's own look, apart from jamming: a faint vignette, darker and grainier as the link
-        // weakens near the ground.
-        const float weak = engine::Clamp((45.0f - networkStrength) / 15.0f, 0.0f, 1.0f);
-        glitch->SetVignette(0.25f + 0.35f * weak);
-        glitch->SetGrain(0.12f * weak);
-    }
+    if (auto* glitch = glitchEffect.Get()) multirotor::ShowLinkQuality(*glitch, networkStrength);
 
     // In the levelled modes the images show the attitude as the clamp measures it, so a nose a hair past
     // straight down does not flip the roll image half round.
     Vec3 attitude = self.LocalEulerAngles();
     if (flightModeIndex == 0 || flightModeIndex == 2) {
-        const LimitedAttitude a = MeasureLimitedAttitude();
+        const multirotor::LimitedAttitude a = multirotor::MeasureAttitude(self, Limits());
         attitude = Vec3(NormalizeAnglePositive(a.x), a.y, NormalizeAnglePositive(a.z));
     }
     // The HUD rides on the drone; its images turn in the screen plane, so "world" here is the screen.
@@ -331,126 +329,44 @@ void DroneScript::FlyMode(int mode, bool levelled) {
 }
 
 void DroneScript::Thrust(float throttle, bool forward) {
-    auto* body = rb.Get();
-    if (!body || Object().Position().y >= kThrustCeiling) return;
-    // The throttle is not limited to [0, 1]: a stick pulled down pushes the drone down (and backwards).
-    body->AddRelativeForce(Vec3(0, throttle * throttle_force + baseline_throttle, 0));
-    if (forward) body->AddRelativeForce(Vec3(0, 0, throttle * (front_throttle + pitch_force)));
+    if (auto* body = rb.Get())
+        multirotor::Thrust(*body, Object().Position().y, throttle, throttle_force, baseline_throttle,
+                           front_throttle + pitch_force, forward);
 }
 
 void DroneScript::Torques(float yawStick, float pitchStick, float rollStick) {
-    auto* body = rb.Get();
-    if (!body) return;
-    const float s = sensitivity;
-    const Vec3 up(0, 1, 0), backward(0, 0, -1), right(1, 0, 0);
-    body->AddRelativeTorque(up * (yawStick * yaw_force * s));
-    body->AddRelativeTorque(backward * (rollStick * yaw_force * 0.5f * s));
-    body->AddRelativeTorque(right * ((invertPitch ? -pitchStick : pitchStick) * pitch_force * s));
-    body->AddRelativeTorque(backward * (rollStick * roll_force * s));
+    if (auto* body = rb.Get())
+        multirotor::StickTorques(*body, yawStick, pitchStick, rollStick,
+                                 {yaw_force, pitch_force, roll_force, sensitivity, invertPitch});
 }
 
-DroneScript::LimitedAttitude DroneScript::MeasureLimitedAttitude() const {
-    const SceneObject& self = Object();
-    const Quat now = self.LocalRotation();
-    const Vec3 e = self.LocalEulerAngles();
-    auto clamp = [](float v, float lo, float hi) { return v >= hi ? hi : (v <= lo ? lo : v); };
-    // Every attitude has two Euler triples, (x, y, z) and (180 - x, y + 180, z + 180), and the scene graph
-    // reports the one with the pitch inside +-90. A nose pushed a little past straight down therefore
-    // reads as a pitch just under 90 with yaw and roll turned half round, and clamping that roll to its
-    // limit would throw the drone about and spin it. Of the two, the triple that needs the smaller turn
-    // to be put within the limits is the one measured; inside the limits that is always the reported one.
-    auto candidate = [&](float x, float y, float z) {
-        LimitedAttitude a{x,
-                          y,
-                          z,
-                          clamp(x, negative_Rotation_X, positive_Rotation_X),
-                          clamp(z, negative_Rotation_Z, positive_Rotation_Z),
-                          0};
-        a.turn = engine::AngleBetween(now, engine::QuatFromEuler(Vec3(a.clampedX, a.y, a.clampedZ)));
-        return a;
-    };
-    const LimitedAttitude reported = candidate(NormalizeAngle(e.x), e.y, NormalizeAngle(e.z));
-    const LimitedAttitude mirrored =
-        candidate(NormalizeAngle(180 - reported.x), NormalizeAnglePositive(NormalizeAngle(e.y + 180)),
-                  NormalizeAngle(reported.z + 180));
-    return mirrored.turn < reported.turn ? mirrored : reported;
+multirotor::AttitudeLimits DroneScript::Limits() const {
+    return {negative_Rotation_X, positive_Rotation_X, negative_Rotation_Z, positive_Rotation_Z};
 }
 
 void DroneScript::ClampRotation() {
-    SceneObject& self = Object();
-    const LimitedAttitude c = MeasureLimitedAttitude();
-    RotX = c.x;
-    RotZ = c.z;
-    // Written every step, also when nothing was clamped.
-    self.SetLocalEulerAngles(
-        Vec3(NormalizeAnglePositive(c.clampedX), c.y, NormalizeAnglePositive(c.clampedZ)));
-    // A stick held against a pitch limit outpulls the levelling torque there, so the turn rate toward the
-    // limit would wind up step after step and carry the nose past it between steps. The part of the
-    // angular velocity that moves the pitch further out is dropped; yaw and roll rates are kept (the
-    // pitch axis, the parent's right axis turned by the yaw, is at right angles to both of theirs).
-    auto* body = rb.Get();
-    if (!body || c.clampedX == c.x) return;
-    const Quat parent = self.Rotation() * glm::inverse(self.LocalRotation());
-    const Vec3 pitchAxis = parent * (engine::AngleAxis(c.y, engine::Up()) * engine::Right());
-    const Vec3 w = body->AngularVelocity();
-    const float pitchRate = glm::dot(w, pitchAxis);
-    if ((c.x > c.clampedX && pitchRate > 0) || (c.x < c.clampedX && pitchRate < 0))
-        body->SetAngularVelocity(w - pitchAxis * pitchRate);
+    multirotor::ClampAttitude(Object(), rb.Get(), Limits(), RotX, RotZ);
 }
 
 void DroneScript::Stabilization(float distanceZ, float distanceX) {
-    auto* body = rb.Get();
-    if (!body) return;
-    const Vec3 e = Object().LocalEulerAngles();
-    const float r = NormalizeAngle(e.z);
-    const float p = NormalizeAngle(e.x);
-    // The 0.1 degree dead point is intended: exactly there neither side pushes.
-    if (r > 0.1f)
-        body->AddRelativeTorque(Vec3(0, 0, -roll_Stabilization_Force * distanceZ));
-    else if (r < 0.1f)
-        body->AddRelativeTorque(Vec3(0, 0, roll_Stabilization_Force * distanceZ));
-    if (p > 0.1f)
-        body->AddRelativeTorque(Vec3(-pitch_Stabilization_Force * distanceX, 0, 0));
-    else if (p < 0.1f)
-        body->AddRelativeTorque(Vec3(pitch_Stabilization_Force * distanceX, 0, 0));
+    if (auto* body = rb.Get())
+        multirotor::Stabilization(*body, Object(), roll_Stabilization_Force, pitch_Stabilization_Force,
+                                  distanceZ, distanceX);
 }
 
 void DroneScript::ArtificialHorizonHandler() {
-    auto* line = tiltLine.Get();
-    if (!line) return;
-    const float r = NormalizeAngle(Object().LocalEulerAngles().z);
-    // The line moves in 5 degree steps (ties to even) inside +-20 degrees and holds its angle outside.
-    if (r > -20 && r < 20)
-        line->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 5 * engine::RoundTiesEven(r / 5))));
-    // The markers on the line are put back to their starting angle on screen, so they never tilt.
-    for (size_t c = 0; c < childTransforms.size() && c < initialChildRotations.size(); ++c)
-        if (auto* child = childTransforms[c].Get())
-            engine::ui::SetCanvasAngle(*child, engine::EulerFromQuat(initialChildRotations[c]).z);
+    if (auto* line = tiltLine.Get())
+        multirotor::TurnHorizon(*line, Object().LocalEulerAngles().z, childTransforms, initialChildRotations);
 }
 
 // ---- jamming ----
 
 float DroneScript::CalculateDistortionEffect() {
-    float strongest = 0;
-    const Vec3 at = Object().Position();
-    // Dead jammers still count here: only their own pass stops.
-    for (Jammer* jammer : GetScene().FindComponents<Jammer>()) {
-        if (jammer->jammingDistance <= 0) continue;
-        float d = glm::distance(at, jammer->Object().Position());
-        if (d <= jammer->jammingDistance)
-            strongest = std::max(strongest, engine::Clamp(1 - d / jammer->jammingDistance, 0.0f, 1.0f));
-    }
-    return strongest;
+    return multirotor::JammingAt(GetScene(), Object().Position());
 }
 
 void DroneScript::Distorsion(float intensity) {
-    auto* glitch = glitchEffect.Get();
-    if (!glitch) return;
-    glitch->SetScanLineJitter(intensity);
-    // The roll and the shake only start near full jamming and otherwise keep their last strength.
-    if (intensity > 0.9f) glitch->SetVerticalJump(intensity - 0.9f);
-    if (intensity > 0.95f) glitch->SetHorizontalShake(intensity - 0.95f);
-    glitch->SetColorDrift(intensity);
+    if (auto* glitch = glitchEffect.Get()) multirotor::ShowJamming(*glitch, intensity);
 }
 
 // ---- the strike ----
@@ -594,6 +510,27 @@ void DroneScript::ResetJoystick() {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));
     }
+}
+
+void DroneScript::LaunchRocket() {
+    engine::log::Info("LAUNCHED");
+    SceneObject* origin = rocketOrigin.Get();
+    if (!isLauncher || rocket.empty() || !origin) {
+        engine::log::Warning("Launcher, rocket, or rocket origin not set up properly.");
+        return;
+    }
+    // No count and no link back to the drone: the tube fires whenever the button is pressed.
+    SceneObject* launched = GetScene().Spawn(rocket, origin->Position(), origin->Rotation());
+    if (!launched) {
+        engine::log::Warning("drone " + Object().Name() + ": no rocket template \"" + rocket + "\"");
+        return;
+    }
+    if (auto* body = launched->Get<engine::RigidBody>())
+        body->AddForce(origin->Forward() * rocketForce, engine::ForceMode::Impulse);
+    for (const auto& fx : rocketLaunchFX)
+        if (auto* emitter = fx.Get()) emitter->Play();
+    if (auto* body = rb.Get())
+        body->AddTorque(Object().RightDir() * blowBackForce, engine::ForceMode::Impulse);
 }
 
 void DroneScript::MainMenu() {

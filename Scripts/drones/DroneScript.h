@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/drones/MultirotorFlight.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -21,7 +22,8 @@ class TextLabel;
 }  // namespace ui
 namespace render {
 class GlitchEffect;
-}
+class ParticleEmitter;
+}  // namespace render
 namespace audio {
 class SoundSource;
 }
@@ -108,6 +110,14 @@ public:
     float speedTreshold = 10;
     bool hasExploded = false;
 
+    // ---- rocket tube (templates with isLauncher) ----
+    bool isLauncher = false;
+    std::string rocket;                                // rocket template
+    engine::Handle<engine::SceneObject> rocketOrigin;  // muzzle; +z is the launch axis
+    std::vector<engine::Handle<engine::render::ParticleEmitter>> rocketLaunchFX;
+    float rocketForce = 0;    // launch impulse of the rocket
+    float blowBackForce = 0;  // recoil torque impulse about the drone's right axis
+
     void OnFirstFrame() override;
     void OnPhysicsStep() override;
     // Decides from what was touched whether the warhead goes off, and resolves the detonation.
@@ -120,7 +130,8 @@ public:
     // Centres both sticks and stops the drone.
     void ResetJoystick();
     void MainMenu();
-    // LaunchRocket belongs to the launcher drone, which is not built yet; its HUD will bind it here.
+    // Fires the template's rocket from its tube (bound to a HUD button); only a launcher template has one.
+    void LaunchRocket();
 
     // Writes a jamming intensity into the glitch effect: jitter and colour drift follow it; the vertical
     // jump above 0.9 and the horizontal shake above 0.95 (below, they keep their last values).
@@ -153,14 +164,7 @@ private:
     void ApplyModeSetup(int mode);
     void Thrust(float throttle, bool forward);
     void Torques(float yawStick, float pitchStick, float rollStick);
-    // The local attitude as normalised pitch x and roll z (degrees) with its yaw y, in whichever of its two
-    // Euler triples lies nearer the pitch and roll limits, and the pitch and roll clamped to them.
-    struct LimitedAttitude {
-        float x, y, z;
-        float clampedX, clampedZ;
-        float turn;  // degrees from the current attitude to the clamped one
-    };
-    LimitedAttitude MeasureLimitedAttitude() const;
+    multirotor::AttitudeLimits Limits() const;
     void ClampRotation();
     void Stabilization(float distanceZ, float distanceX);
     void ArtificialHorizonHandler();

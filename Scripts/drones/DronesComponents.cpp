@@ -6,9 +6,13 @@
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ForceField.h"
 #include "Scripts/drones/Jammer.h"
+#include "Scripts/drones/Lancet.h"
+#include "Scripts/drones/LancetUIBoxMovement.h"
+#include "Scripts/drones/LauncherDrone.h"
 #include "Scripts/drones/MenuDrone.h"
 #include "Scripts/drones/ReconScript.h"
 #include "Scripts/drones/StrikeReplay.h"
+#include "Scripts/drones/RocketScript.h"
 
 namespace game {
 
@@ -22,6 +26,10 @@ void RegisterDronesComponents(engine::TypeRegistry& types) {
     types.Register<MenuDrone>("MenuDrone");
     types.Register<StrikeReplay>("StrikeReplay");
     types.Register<BlastWave>("BlastWave");
+    types.Register<LauncherDrone>("LauncherDrone");
+    types.Register<RocketScript>("RocketScript");
+    types.Register<Lancet>("Lancet");
+    types.Register<LancetUIBoxMovement>("LancetUIBoxMovement");
 }
 
 }  // namespace game

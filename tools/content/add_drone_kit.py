@@ -6,20 +6,26 @@ CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 from compact_json import dumps
 path = sys.argv[1]
 scene = json.load(open(path))
-kit_names = {"Game Manager", "FPV PP", "Explosion Position", "Observation Drone", "Drone Display", "Drones", "Jammer Zone", "Soldiers",
+kit_names = {"Lancet Launch Point", "Game Manager", "FPV PP", "Explosion Position", "Observation Drone", "Drone Display", "Drones", "Jammer Zone", "Soldiers",
              "Pause Menu"}
 scene["objects"] = [o for o in scene["objects"] if o.get("name") not in kit_names]
 HUD = "#c8f7cf"
+# The pre-placed drones NEXT DRONE goes through: five kamikaze drones, one for each soldier on patrol, then
+# one of each other kind. The loitering munitions hang at the loitering spawn point until launched.
+LANCET_POINT = [0, 30, -10]
+KINDS = ["Kamikaze Drone", "Kamikaze Drone", "Kamikaze Drone", "Kamikaze Drone", "Kamikaze Drone", "Launcher Drone", "Lancet", "Switchblade"]
 drones = []
-for i in range(5):
-    drones.append({"template": "Kamikaze Drone", "name": "Drone %d" % (i + 1), "position": [-3 + 1.5 * i, 0.55, 0], "rotation": [0, 0, 0],
+for i, kind in enumerate(KINDS):
+    at = LANCET_POINT if kind in ("Lancet", "Switchblade") else [-3 + 1.5 * i, 0.55, 0]
+    drones.append({"template": kind, "name": "Drone %d" % (i + 1), "position": at, "rotation": [0, 0, 0],
                    **({} if i == 0 else {"active": False})})
 kit = [
     {"name": "Game Manager", "components": [{"type": "DroneController",
-        "drones": [{"ref": "/Drones/Drone %d" % (i + 1)} for i in range(5)],
+        "drones": [{"ref": "/Drones/Drone %d" % (i + 1)} for i in range(len(KINDS))],
         "bayraktar": {"ref": "/Observation Drone"}, "killFeed": {"ref": "/Drone Display/Kill Feed"}}]},
     {"name": "FPV PP", "components": [{"type": "GlitchEffect"}]},
     {"name": "Explosion Position", "position": [0, 0, 45]},
+    {"name": "Lancet Launch Point", "position": LANCET_POINT},
     {"template": "Observation Drone", "name": "Observation Drone", "position": [0, 60, 45],
      "components": [{"type": "ReconScript", "explosionPosition": {"ref": "/Explosion Position"},
                      "mainCamera": {"ref": "/Main Camera"}, "droneController": {"ref": "/Game Manager"}}],

@@ -30,8 +30,22 @@ WARHEADS = [("PG-7V", "#7c8a5a"), ("TBG7V", "#5a7890"), ("PG7VR", "#8a6a4a"), ("
 for column in [s[3] for s in STATS]:
     if len(rows[column]) < len(WARHEADS):
         sys.exit("kamikaze-drone.json: %s has %d rows, the loadout shows %d warheads" % (column, len(rows[column]), len(WARHEADS)))
-# Picture objects by drone type index; only the kamikaze drone's template exists so far, and the picker
-# keeps a type whose template is missing locked.
+# The launcher's rockets (store order: "RPG26" index 0, "AT4" index 1) and the two loitering munitions, with
+# their figures read from their templates (written by gen_launch_drones.py) against the same scales.
+def template_component(file, kind):
+    t = json.load(open(os.path.join(CONTENT, "templates", "drones", file)))
+    return next(c for c in t["object"]["components"] if c["type"] == kind)
+def figures(c, lethal):
+    values = {"damage": c["vehicleDamage"], "yield": c.get("explosiveYield", 7), "fragmentation": lethal,
+              "penetration": c.get("penetrationDistance", 2)}
+    return {field: round(100.0 * values[field] / full, 1) for _, field, _, _, full in STATS}
+ROCKETS = [("RPG-26", "rocket-rpg26.json", "#4c5a35"), ("AT-4", "rocket-at4.json", "#5b5a40")]
+ROCKET_STATS = [figures(template_component(f, "RocketScript"), 4) for _, f, _ in ROCKETS]
+MUNITION_STATS = {3: figures(template_component("switchblade.json", "Lancet"), template_component("switchblade.json", "Lancet")["lethalFrag"]),
+                  4: figures(template_component("lancet.json", "Lancet"), template_component("lancet.json", "Lancet")["lethalFrag"])}
+# The templates the mission launches per drone type, and the loitering munitions' spawn point.
+MISSION_TEMPLATES = {"kamikazeDrone": "Kamikaze Drone", "launcherDrone": "Launcher Drone", "switchblade": "Switchblade", "lancet": "Lancet"}
+# Picture objects by drone type index; the picker keeps a type whose template is missing locked.
 DRONE_TYPES = [("Kamikaze Drone", "KAMIKAZE FPV"), ("Bomber Drone", "BOMBER"), ("Launcher Drone", "ROCKET LAUNCHER"),
                ("Switchblade", "SWITCHBLADE"), ("Lancet", "LANCET")]
 
@@ -80,11 +94,21 @@ def warhead_picture(index, name, color):
 
 
 def drone_picture(index, name, text):
+    submenu = {0: [ref(LOADOUT + "/Warhead")], 2: [ref(LOADOUT + "/Rocket")]}.get(index, [])
     entry = {"type": "WarheadMenu", "Name": name, "isSwitchbladeMenu": index == 3, "isLancetMenu": index == 4,
-             "submenu": [ref(LOADOUT + "/Warhead")] if index == 0 else []}
+             "submenu": submenu, **MUNITION_STATS.get(index, {})}
     return {"name": name, **({} if index == 0 else {"active": False}),
             "components": [widget([0.5, 0.5], [0, 0], [400, 70]), entry,
                            {"type": "TextLabel", "text": text, "fontSize": 38, "alignment": "Center", "color": TEXT}]}
+
+
+def rocket_picture(index, name, color):
+    # A side view of the disposable tube with its name beside it.
+    return {"name": name, **({} if index == 0 else {"active": False}), "components": [
+        widget([0, 0.5], [104, 0], [388, 80], [0, 0.5]),
+        {"type": "WarheadMenu", "Name": name, **ROCKET_STATS[index]}],
+        "children": [image("Tube", [-110, 0], [150, 26], color), image("Sight", [-120, 20], [14, 14], DIM),
+                     label("Name", name, [210, 64], 40, pos=[90, 0], color=ACCENT)]}
 
 
 def stat_row(i, caption, field):
@@ -102,6 +126,7 @@ def loadout():
     picker = {"type": "DroneSelection", "isKamikaze": True, "isKamikazeOnly": True, "missionScript": ref(MISSION),
               "main_drone_pictures": [ref(LOADOUT + "/Drone Type/" + n) for n, _ in DRONE_TYPES],
               "kamikaze_drone_pictures": [ref(LOADOUT + "/Warhead/" + n) for n, _ in WARHEADS],
+              "launcher_drone_pictures": [ref(LOADOUT + "/Rocket/" + n) for n, _, _ in ROCKETS],
               "droneName": ref(LOADOUT + "/Warhead/Name")}
     for caption, _, slider_field, _, _ in STATS:
         picker[slider_field] = ref(LOADOUT + "/" + caption.capitalize() + " Slider")
@@ -115,6 +140,10 @@ def loadout():
                      [warhead_picture(i, n, c) for i, (n, c) in enumerate(WARHEADS)] +
                      [label("Name", WARHEADS[0][0], [210, 64], 40, pos=[-104, 0], anchor=[1, 0.5], pivot=[1, 0.5],
                             color=ACCENT, align="Center")]},
+        # The launcher's rockets share the warhead row's place; only the shown type's row is on.
+        {"name": "Rocket", "active": False, "components": [widget([0.5, 1], [0, -218], [596, 100]), {"type": "Image", "color": ROW}],
+         "children": [arrow("Previous", -1, "ShowDroneSubMenu", -1), arrow("Next", 1, "ShowDroneSubMenu", 1)] +
+                     [rocket_picture(i, n, c) for i, (n, _, c) in enumerate(ROCKETS)]},
     ]
     for i, (caption, field, _, _, _) in enumerate(STATS):
         children += stat_row(i, caption, field)
@@ -135,6 +164,11 @@ for path in paths:
     mission = scene["objects"][names.index("Mission")]
     if not any(c.get("type") == "MissionScript" for c in mission.get("components", [])):
         sys.exit("%s: /Mission holds no MissionScript" % path)
+    script = next(c for c in mission["components"] if c.get("type") == "MissionScript")
+    script.update(MISSION_TEMPLATES)
+    if "Lancet Launch Point" not in names:
+        sys.exit("%s: no /Lancet Launch Point for the loitering munitions" % path)
+    script["lancetSpawn"] = ref("/Lancet Launch Point")
     camera = scene["objects"][names.index("Main Camera")]
     hud = next((c for c in camera.get("children", []) if c.get("name") == "Overview HUD"), None)
     if hud is None:

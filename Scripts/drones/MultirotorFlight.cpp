@@ -1,0 +1,132 @@
+#include "Scripts/drones/MultirotorFlight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/drones/Jammer.h"
+#include "Scripts/shared/Angles.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/GlitchEffect.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Widget.h"
+
+namespace game::multirotor {
+
+using engine::Vec3;
+
+int SignalStrength(float height) {
+    const float v = std::fabs(height) <= 50 ? height / 1.5f : 33.333332f;
+    return engine::RoundToInt(v) + 30;
+}
+
+void ShowLinkQuality(engine::render::GlitchEffect& glitch, int signalStrength) {
+    const float weak = engine::Clamp((45.0f - signalStrength) / 15.0f, 0.0f, 1.0f);
+    glitch.SetVignette(0.25f + 0.35f * weak);
+    glitch.SetGrain(0.12f * weak);
+}
+
+void Thrust(engine::RigidBody& body, float height, float throttle, float throttleForce, float baseline,
+            float forwardForce, bool forward) {
+    if (height >= kThrustCeiling) return;
+    body.AddRelativeForce(Vec3(0, throttle * throttleForce + baseline, 0));
+    if (forward) body.AddRelativeForce(Vec3(0, 0, throttle * forwardForce));
+}
+
+void StickTorques(engine::RigidBody& body, float yawStick, float pitchStick, float rollStick,
+                  const TorqueGains& g) {
+    const float s = g.sensitivity;
+    const Vec3 up(0, 1, 0), backward(0, 0, -1), right(1, 0, 0);
+    body.AddRelativeTorque(up * (yawStick * g.yaw * s));
+    body.AddRelativeTorque(backward * (rollStick * g.yaw * 0.5f * s));
+    body.AddRelativeTorque(right * ((g.invertPitch ? -pitchStick : pitchStick) * g.pitch * s));
+    body.AddRelativeTorque(backward * (rollStick * g.roll * s));
+}
+
+LimitedAttitude MeasureAttitude(const engine::SceneObject& drone, const AttitudeLimits& limits) {
+    const engine::Quat now = drone.LocalRotation();
+    const Vec3 e = drone.LocalEulerAngles();
+    auto clamp = [](float v, float lo, float hi) { return v >= hi ? hi : (v <= lo ? lo : v); };
+    auto candidate = [&](float x, float y, float z) {
+        LimitedAttitude a{x,
+                          y,
+                          z,
+                          clamp(x, limits.negativeX, limits.positiveX),
+                          clamp(z, limits.negativeZ, limits.positiveZ),
+                          0};
+        a.turn = engine::AngleBetween(now, engine::QuatFromEuler(Vec3(a.clampedX, a.y, a.clampedZ)));
+        return a;
+    };
+    const LimitedAttitude reported = candidate(NormalizeAngle(e.x), e.y, NormalizeAngle(e.z));
+    const LimitedAttitude mirrored =
+        candidate(NormalizeAngle(180 - reported.x), NormalizeAnglePositive(NormalizeAngle(e.y + 180)),
+                  NormalizeAngle(reported.z + 180));
+    return mirrored.turn < reported.turn ? mirrored : reported;
+}
+
+void ClampAttitude(engine::SceneObject& drone, engine::RigidBody* body, const AttitudeLimits& limits,
+                   float& rotX, float& rotZ) {
+    const LimitedAttitude a = MeasureAttitude(drone, limits);
+    rotX = a.x;
+    rotZ = a.z;
+    drone.SetLocalEulerAngles(
+        Vec3(NormalizeAnglePositive(a.clampedX), a.y, NormalizeAnglePositive(a.clampedZ)));
+    if (!body || a.clampedX == a.x) return;
+    // The pitch axis (the parent's right axis turned by the yaw) is at right angles to the yaw axis and to
+    // the nose, about which the roll turns, so dropping the pitch rate leaves their rates alone.
+    const engine::Quat parent = drone.Rotation() * glm::inverse(drone.LocalRotation());
+    const Vec3 pitchAxis = parent * (engine::AngleAxis(a.y, engine::Up()) * engine::Right());
+    const Vec3 w = body->AngularVelocity();
+    const float pitchRate = glm::dot(w, pitchAxis);
+    if ((a.x > a.clampedX && pitchRate > 0) || (a.x < a.clampedX && pitchRate < 0))
+        body->SetAngularVelocity(w - pitchAxis * pitchRate);
+}
+
+void Stabilization(engine::RigidBody& body, const engine::SceneObject& drone, float rollForce,
+                   float pitchForce, float distanceZ, float distanceX) {
+    const Vec3 e = drone.LocalEulerAngles();
+    const float r = NormalizeAngle(e.z);
+    const float p = NormalizeAngle(e.x);
+    // The 0.1 degree dead point is intended: exactly there neither side pushes.
+    if (r > 0.1f)
+        body.AddRelativeTorque(Vec3(0, 0, -rollForce * distanceZ));
+    else if (r < 0.1f)
+        body.AddRelativeTorque(Vec3(0, 0, rollForce * distanceZ));
+    if (p > 0.1f)
+        body.AddRelativeTorque(Vec3(-pitchForce * distanceX, 0, 0));
+    else if (p < 0.1f)
+        body.AddRelativeTorque(Vec3(pitchForce * distanceX, 0, 0));
+}
+
+float JammingAt(const engine::Scene& scene, Vec3 at) {
+    float strongest = 0;
+    // Dead jammers still count here: only their own pass stops.
+    for (Jammer* jammer : scene.FindComponents<Jammer>()) {
+        if (jammer->jammingDistance <= 0) continue;
+        float d = glm::distance(at, jammer->Object().Position());
+        if (d <= jammer->jammingDistance)
+            strongest = std::max(strongest, engine::Clamp(1 - d / jammer->jammingDistance, 0.0f, 1.0f));
+    }
+    return strongest;
+}
+
+void ShowJamming(engine::render::GlitchEffect& glitch, float intensity) {
+    glitch.SetScanLineJitter(intensity);
+    if (intensity > 0.9f) glitch.SetVerticalJump(intensity - 0.9f);
+    if (intensity > 0.95f) glitch.SetHorizontalShake(intensity - 0.95f);
+    glitch.SetColorDrift(intensity);
+}
+
+void TurnHorizon(engine::SceneObject& line, float rollDegrees,
+                 const std::vector<engine::Handle<engine::SceneObject>>& markers,
+                 const std::vector<engine::Quat>& markerRotations) {
+    const float r = NormalizeAngle(rollDegrees);
+    // Ties go to even, so the line never flickers between two steps at a half-way roll.
+    if (r > -20 && r < 20)
+        line.SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 5 * engine::RoundTiesEven(r / 5))));
+    for (size_t c = 0; c < markers.size() && c < markerRotations.size(); ++c)
+        if (auto* marker = markers[c].Get())
+            engine::ui::SetCanvasAngle(*marker, engine::EulerFromQuat(markerRotations[c]).z);
+}
+
+}  // namespace game::multirotor
