@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -17,7 +18,44 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 32;
+// A scene or template that expands to more objects than this is refused: templates that instance each
+// other several times per level grow without bound long before memory would stop them.
+constexpr size_t kMaxExpandedObjects = 200000;
 std::atomic<long long> gNextInstanceId{1};
+
+// The text under `key`, or "" when there is none or it is not a text.
+std::string TextValue(const Json& node, const char* key) {
+    if (!node.is_object()) return {};
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Keys starting with "$" carry the loader's own bookkeeping through template merges; a file that wrote
+// one would be taken at its word, so they are refused wherever they appear.
+bool CheckReservedKeys(const Json& node, const std::string& file, const std::string& pointer,
+                       std::vector<ContentError>& errors, int depth = 0) {
+    if (depth > kMaxJsonDepth) {
+        errors.push_back(
+            {file, pointer, "the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+        return false;
+    }
+    bool ok = true;
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            std::string p = pointer + "/" + EscapePointer(it.key());
+            if (!it.key().empty() && it.key()[0] == '$') {
+                errors.push_back({file, p, "keys starting with \"$\" are reserved for the loader"});
+                ok = false;
+                continue;
+            }
+            ok &= CheckReservedKeys(it.value(), file, p, errors, depth + 1);
+        }
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i)
+            ok &= CheckReservedKeys(node[i], file, pointer + "/" + std::to_string(i), errors, depth + 1);
+    }
+    return ok;
+}
 
 // Where a value came from, kept in the expanded JSON so errors can name the right file and pointer
 // after templates and overrides have been merged.
@@ -72,7 +110,7 @@ void MergeComponents(Json& base, const Json& overlay) {
         Json* match = nullptr;
         int count = 0;
         for (Json& bc : list)
-            if (bc.is_object() && bc.value("type", "") == type && count++ == nth) {
+            if (TextValue(bc, "type") == type && count++ == nth) {
                 match = &bc;
                 break;
             }
@@ -90,7 +128,8 @@ void MergeChildren(Json& base, const Json& overlay) {
         Json* match = nullptr;
         if (och.is_object() && och.contains("name") && och["name"].is_string() && !och.contains("template"))
             for (Json& bch : list)
-                if (bch.is_object() && bch.value("name", "") == och["name"].get<std::string>()) {
+                if (bch.is_object() && bch.contains("name") &&
+                    TextValue(bch, "name") == och["name"].get<std::string>()) {
                     match = &bch;
                     break;
                 }
@@ -139,23 +178,6 @@ void TagReferences(Json& node, long long id) {
     }
 }
 
-bool ReadJsonFile(const std::string& file, Json& out, std::vector<ContentError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({file, "", "the file cannot be read"});
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        errors.push_back({file, "", std::string("not valid JSON: ") + e.what()});
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::string dir, TypeRegistry& types) : dir_(std::move(dir)), types_(types) {}
@@ -165,7 +187,7 @@ void ContentLibrary::Rescan() {
     scenes_.clear();
     templates_.clear();
     indexErrors_.clear();
-    auto scan = [&](const std::string& sub, const char* nameKey, std::map<std::string, Entry>& into) {
+    auto scan = [&](const std::string& sub, ContentKind kind) {
         fs::path root = fs::path(dir_) / sub;
         std::error_code ec;
         if (!fs::is_directory(root, ec)) return;
@@ -173,34 +195,51 @@ void ContentLibrary::Rescan() {
         for (auto it = fs::recursive_directory_iterator(root, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+        if (ec) indexErrors_.push_back({sub, "", "the folder cannot be read completely: " + ec.message()});
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            Entry e;
-            e.file = fs::relative(f, dir_, ec).string();
-            if (e.file.empty()) e.file = f.string();
-            std::vector<ContentError> errors;
+            std::string file = fs::relative(f, dir_, ec).string();
+            if (file.empty()) file = f.string();
             Json data;
-            std::string name = f.stem().string();
-            if (ReadJsonFile(f.string(), data, errors)) {
-                if (data.is_object() && data.contains(nameKey) && data[nameKey].is_string())
-                    name = data[nameKey].get<std::string>();
-                e.data = std::move(data);
-                e.loaded = true;
-            } else {
-                for (auto& er : errors)
-                    er.file = e.file;
-                indexErrors_.insert(indexErrors_.end(), errors.begin(), errors.end());
-            }
-            if (into.count(name)) {
-                indexErrors_.push_back({e.file, "/" + std::string(nameKey),
-                                        "the name \"" + name + "\" is already used by " + into[name].file});
-                continue;
-            }
-            into[name] = std::move(e);
+            std::vector<ContentError> errors;
+            ReadJsonFile(f.string(), file, data, errors);
+            IndexLocked(kind, file, f.stem().string(), std::move(data), std::move(errors));
         }
     };
-    scan("scenes", "scene", scenes_);
-    scan("templates", "template", templates_);
+    scan("scenes", ContentKind::Scene);
+    scan("templates", ContentKind::Template);
+}
+
+std::string ContentLibrary::AddFileText(ContentKind kind, const std::string& file, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    Json data;
+    std::vector<ContentError> errors;
+    ParseJsonText(text, file, data, errors);
+    std::string stem = fs::path(file).stem().string();
+    return IndexLocked(kind, file, stem, std::move(data), std::move(errors));
+}
+
+std::string ContentLibrary::IndexLocked(ContentKind kind, const std::string& file, const std::string& stem,
+                                        Json data, std::vector<ContentError> errors) {
+    const std::string nameKey = kind == ContentKind::Scene ? "scene" : "template";
+    auto& into = kind == ContentKind::Scene ? scenes_ : templates_;
+    // A file that failed to parse part-way usually still gives its name (it comes first), so what uses it
+    // hears about the real fault rather than a missing name.
+    std::string name = TextValue(data, nameKey.c_str());
+    if (name.empty()) name = stem;
+    Entry e;
+    e.file = file;
+    e.loaded = errors.empty();
+    e.errors = errors;
+    if (e.loaded) e.data = std::move(data);
+    indexErrors_.insert(indexErrors_.end(), errors.begin(), errors.end());
+    if (auto it = into.find(name); it != into.end()) {
+        indexErrors_.push_back(
+            {file, "/" + nameKey, "the name \"" + name + "\" is already used by " + it->second.file});
+        return name;
+    }
+    into[name] = std::move(e);
+    return name;
 }
 
 std::vector<std::string> ContentLibrary::SceneNames() const {
@@ -242,6 +281,7 @@ void ContentLibrary::AddTemplate(const std::string& name, Json templ, const std:
 bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& objects,
                                  std::vector<ContentError>& errors) {
     std::lock_guard lock(mutex_);
+    objects.clear();
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
         errors.push_back({"", "", "no scene named \"" + name + "\""});
@@ -249,9 +289,8 @@ bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& obj
     }
     Entry& e = it->second;
     if (!e.loaded) {
-        for (auto& ie : indexErrors_)
-            if (ie.file == e.file) errors.push_back(ie);
-        if (errors.empty()) errors.push_back({e.file, "", "the file could not be read"});
+        errors.insert(errors.end(), e.errors.begin(), e.errors.end());
+        if (e.errors.empty()) errors.push_back({e.file, "", "the file could not be read"});
         return false;
     }
     const Json& data = e.data;
@@ -259,37 +298,50 @@ bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& obj
         errors.push_back({e.file, "", "a scene file holds an object, found " + JsonTypeName(data)});
         return false;
     }
+    if (!CheckReservedKeys(data, e.file, "", errors)) return false;
+    bool ok = true;
     for (auto k = data.begin(); k != data.end(); ++k)
-        if (k.key() != "scene" && k.key() != "objects" && k.key() != "comment")
-            errors.push_back({e.file, "/" + k.key(), "a scene file has no key \"" + k.key() + "\""});
+        if (k.key() != "scene" && k.key() != "objects" && k.key() != "comment") {
+            errors.push_back(
+                {e.file, "/" + EscapePointer(k.key()), "a scene file has no key \"" + k.key() + "\""});
+            ok = false;
+        }
+    if (auto n = data.find("scene"); n != data.end() && !n->is_string()) {
+        errors.push_back({e.file, "/scene", "\"scene\" is the scene's name, found " + JsonTypeName(*n)});
+        ok = false;
+    }
     auto objs = data.find("objects");
     if (objs == data.end() || !objs->is_array()) {
         errors.push_back({e.file, "/objects", "a scene file needs an \"objects\" array"});
         return false;
     }
-    size_t before = errors.size();
-    objects.clear();
-    for (size_t i = 0; i < objs->size(); ++i) {
+    Expansion x;
+    for (size_t i = 0; i < objs->size() && !x.tooMany; ++i) {
         Json o = (*objs)[i];
         std::string ptr = "/objects/" + std::to_string(i);
         if (!o.is_object()) {
             errors.push_back({e.file, ptr, "an object is a JSON object, found " + JsonTypeName(o)});
+            ok = false;
             continue;
         }
         Annotate(o, e.file, ptr);
-        if (ExpandObject(o, errors, 0)) objects.push_back(std::move(o));
+        if (ExpandObject(o, errors, 0, x))
+            objects.push_back(std::move(o));
+        else
+            ok = false;
     }
-    return errors.size() == before;
+    return ok && !x.tooMany;
 }
 
 bool ContentLibrary::ExpandTemplate(const std::string& name, Json& object,
                                     std::vector<ContentError>& errors) {
     std::lock_guard lock(mutex_);
-    return ExpandTemplateLocked(name, object, errors, 0);
+    Expansion x;
+    return ExpandTemplateLocked(name, object, errors, 0, x);
 }
 
 bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
-                                          std::vector<ContentError>& errors, int depth) {
+                                          std::vector<ContentError>& errors, int depth, Expansion& x) {
     // Walk the base chain first: base objects merge under the derived ones.
     std::vector<const Entry*> chain;
     std::set<std::string> seen;
@@ -303,7 +355,8 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
         }
         const Entry& e = it->second;
         if (!e.loaded) {
-            errors.push_back({e.file, "", "the template file could not be read"});
+            errors.insert(errors.end(), e.errors.begin(), e.errors.end());
+            if (e.errors.empty()) errors.push_back({e.file, "", "the template file could not be read"});
             return false;
         }
         if (!seen.insert(cur).second) {
@@ -315,11 +368,18 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
             errors.push_back({e.file, "/object", "a template file needs an \"object\""});
             return false;
         }
+        if (!CheckReservedKeys(e.data, e.file, "", errors)) return false;
         for (auto k = e.data.begin(); k != e.data.end(); ++k)
             if (k.key() != "template" && k.key() != "base" && k.key() != "object" && k.key() != "comment") {
-                errors.push_back({e.file, "/" + k.key(), "a template file has no key \"" + k.key() + "\""});
+                errors.push_back(
+                    {e.file, "/" + EscapePointer(k.key()), "a template file has no key \"" + k.key() + "\""});
                 return false;
             }
+        if (auto n = e.data.find("template"); n != e.data.end() && !n->is_string()) {
+            errors.push_back(
+                {e.file, "/template", "\"template\" is the template's name, found " + JsonTypeName(*n)});
+            return false;
+        }
         chain.push_back(&e);
         auto b = e.data.find("base");
         if (b == e.data.end() || b->is_null()) break;
@@ -331,7 +391,7 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
     }
     Json merged;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        Json o = (*it)->data["object"];
+        Json o = (*it)->data.at("object");
         Annotate(o, (*it)->file, "/object");
         if (o.contains("template")) {
             errors.push_back({(*it)->file, "/object/template",
@@ -347,22 +407,30 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
     TagReferences(merged, id);
     merged["$id"] = id;
     // Nested instances inside the template.
-    size_t before = errors.size();
+    bool ok = true;
     if (auto c = merged.find("children"); c != merged.end() && c->is_array())
         for (auto& ch : *c)
-            ExpandObject(ch, errors, depth + 1);
+            if (!x.tooMany) ok &= ExpandObject(ch, errors, depth + 1, x);
     out = std::move(merged);
-    return errors.size() == before;
+    return ok && !x.tooMany;
 }
 
-bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors, int depth) {
+bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors, int depth, Expansion& x) {
     if (!node.is_object()) return true;  // Build reports it
+    if (x.tooMany) return false;
+    if (++x.objects > kMaxExpandedObjects) {
+        auto [file, ptr] = WhereNode(node);
+        errors.push_back(
+            {file, ptr,
+             "the templates expand to more than " + std::to_string(kMaxExpandedObjects) + " objects"});
+        x.tooMany = true;
+        return false;
+    }
     if (depth > kMaxDepth) {
         auto [file, ptr] = WhereNode(node);
         errors.push_back({file, ptr, "templates nest more than " + std::to_string(kMaxDepth) + " deep"});
         return false;
     }
-    size_t before = errors.size();
     if (auto t = node.find("template"); t != node.end()) {
         auto [file, ptr] = Where(node, "template");
         if (!t->is_string()) {
@@ -370,9 +438,12 @@ bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors,
             return false;
         }
         std::string name = t->get<std::string>();
+        // A template that failed is reported once; its other instances fail without repeating it.
+        if (x.failed.count(name)) return false;
         Json expanded;
         std::vector<ContentError> inner;
-        if (!ExpandTemplateLocked(name, expanded, inner, depth + 1)) {
+        if (!ExpandTemplateLocked(name, expanded, inner, depth + 1, x)) {
+            x.failed.insert(name);
             for (auto& e : inner) {
                 if (e.file.empty()) {
                     e.file = file;
@@ -386,14 +457,23 @@ bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors,
         overlay.erase("template");
         MergeObject(expanded, overlay);
         expanded["$template"] = name;
-        // The instance's place in its file, for errors about the instance itself.
+        // The template's own keys keep pointing into its file; the instance's place in the scene file
+        // is for errors about the instance itself.
+        for (auto k = expanded.begin(); k != expanded.end(); ++k) {
+            const std::string& key = k.key();
+            if (key.empty() || key[0] == '$' || key == "components" || key == "children") continue;
+            if (expanded.contains("$fsrc") && expanded["$fsrc"].contains(key)) continue;
+            auto [kfile, kptr] = Where(expanded, key);
+            expanded["$fsrc"][key] = Src(kfile, kptr);
+        }
         expanded["$src"] = node["$src"];
         node = std::move(expanded);
     }
+    bool ok = true;
     if (auto c = node.find("children"); c != node.end() && c->is_array())
         for (auto& ch : *c)
-            ExpandObject(ch, errors, depth + 1);
-    return errors.size() == before;
+            if (!x.tooMany) ok &= ExpandObject(ch, errors, depth + 1, x);
+    return ok && !x.tooMany;
 }
 
 std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext& ctx) {
@@ -511,12 +591,48 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
     };
     size_t pendingBefore = ctx.PendingCount();
     auto root = build(node);
-    if (ctx.errors.size() != errorsBefore) {
+    if (ctx.errors.size() != errorsBefore && !ctx.buildPastErrors) {
         // The half-built tree goes away now; references into its fields must not be written later.
         ctx.DropPendingAfter(pendingBefore);
         return nullptr;
     }
     return root;
+}
+
+std::vector<ContentError> ContentLibrary::CheckScene(const std::string& name) {
+    std::vector<Json> objects;
+    std::vector<ContentError> errors;
+    // The objects that did expand are built too, so one bad template does not hide the rest.
+    ExpandScene(name, objects, errors);
+    LoadContext ctx;
+    ctx.buildPastErrors = true;
+    std::vector<std::shared_ptr<SceneObject>> built;
+    for (auto& o : objects)
+        if (auto b = Build(o, ctx)) built.push_back(b);
+    std::vector<SceneObject*> roots;
+    for (auto& b : built)
+        roots.push_back(b.get());
+    ctx.ResolveReferences(roots);
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    DropRepeatedErrors(errors);
+    return errors;
+}
+
+std::vector<ContentError> ContentLibrary::CheckTemplate(const std::string& name) {
+    Json object;
+    std::vector<ContentError> errors;
+    if (ExpandTemplate(name, object, errors)) {
+        LoadContext ctx;
+        ctx.buildPastErrors = true;
+        auto b = Build(object, ctx);
+        if (b) {
+            ctx.root = b.get();
+            ctx.ResolveReferences({b.get()});
+        }
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    }
+    DropRepeatedErrors(errors);
+    return errors;
 }
 
 std::vector<ContentError> ContentLibrary::CheckAll() {
@@ -526,42 +642,14 @@ std::vector<ContentError> ContentLibrary::CheckAll() {
         all = indexErrors_;
     }
     for (const std::string& name : SceneNames()) {
-        std::vector<Json> objects;
-        std::vector<ContentError> errors;
-        ExpandScene(name, objects, errors);
-        LoadContext ctx;
-        std::vector<std::shared_ptr<SceneObject>> built;
-        for (auto& o : objects)
-            if (auto b = Build(o, ctx)) built.push_back(b);
-        if (ctx.errors.empty()) {
-            std::vector<SceneObject*> roots;
-            for (auto& b : built)
-                roots.push_back(b.get());
-            ctx.ResolveReferences(roots);
-        }
-        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        for (auto& e : errors)
-            if (std::find_if(all.begin(), all.end(), [&](auto& a) { return a.Text() == e.Text(); }) ==
-                all.end())
-                all.push_back(e);
+        auto errors = CheckScene(name);
+        all.insert(all.end(), errors.begin(), errors.end());
     }
     for (const std::string& name : TemplateNames()) {
-        Json object;
-        std::vector<ContentError> errors;
-        if (ExpandTemplate(name, object, errors)) {
-            LoadContext ctx;
-            auto b = Build(object, ctx);
-            if (b) {
-                ctx.root = b.get();
-                ctx.ResolveReferences({b.get()});
-            }
-            errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        }
-        for (auto& e : errors)
-            if (std::find_if(all.begin(), all.end(), [&](auto& a) { return a.Text() == e.Text(); }) ==
-                all.end())
-                all.push_back(e);
+        auto errors = CheckTemplate(name);
+        all.insert(all.end(), errors.begin(), errors.end());
     }
+    DropRepeatedErrors(all);
     return all;
 }
 
