@@ -509,10 +509,16 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
                 else
                     obj->SetTag(v.get<std::string>());
             } else if (k == "layer") {
-                int layer = v.is_string() ? layers::FromName(v.get<std::string>())
-                                          : (v.is_number_integer() ? v.get<int>() : -1);
+                int layer = v.is_string()
+                                ? layers::FromName(v.get<std::string>())
+                                : (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32
+                                       ? static_cast<int>(v.get<long long>())
+                                       : -1);
                 if (layer < 0 || layer >= 32 || layers::Name(layer).empty())
-                    err(n, k, "unknown layer " + v.dump());
+                    err(n, k,
+                        v.is_string()
+                            ? "unknown layer " + v.dump()
+                            : "a layer is a layer name or a number 0 to 31, found " + JsonTypeName(v));
                 else
                     obj->SetLayer(layer);
             } else if (k == "active") {
