@@ -28,6 +28,7 @@ public:
     bool start_array(std::size_t) override { return Open(Json::array()); }
     bool key(string_t& k) override {
         frames_.back().key = k;
+        frames_.back().haveKey = true;
         return true;
     }
     bool end_object() override { return Close(); }
@@ -59,7 +60,8 @@ public:
 private:
     struct Frame {
         Json* node;
-        std::string key;  // objects: the key being read
+        std::string key;       // objects: the key being read ...
+        bool haveKey = false;  // ... until its value is complete
     };
 
     // Where the next value goes.
@@ -74,6 +76,7 @@ private:
     }
     bool Add(Json v) {
         *Slot() = std::move(v);
+        if (!frames_.empty()) frames_.back().haveKey = false;
         return true;
     }
     bool Open(Json empty) {
@@ -88,6 +91,7 @@ private:
     }
     bool Close() {
         frames_.pop_back();
+        if (!frames_.empty()) frames_.back().haveKey = false;
         return true;
     }
     bool Fail(std::string message) {
@@ -105,7 +109,7 @@ private:
             bool last = i + 1 == frames_.size();
             if (f.node->is_array())
                 p += "/" + std::to_string(f.node->size() - (last ? 0 : 1));
-            else
+            else if (f.haveKey)
                 p += "/" + EscapePointer(f.key);
         }
         return p;
