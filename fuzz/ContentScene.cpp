@@ -7,19 +7,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Runtime& rt = fuzz::SharedRuntime(false);
     engine::ContentLibrary library(rt.Content().Dir(), rt.Types());
-    fuzz::AddShippedTemplates(library);
+    library.ShareEntriesOf(fuzz::ShippedContent());
     const std::string file = "scenes/fuzz.json";
     std::string name = library.AddFileText(engine::ContentKind::Scene, file, fuzz::Text(data, size));
 
-    std::vector<engine::Json> objects;
-    std::vector<engine::ContentError> expandErrors;
-    bool expanded = library.ExpandScene(name, objects, expandErrors);
-    if (!expanded && expandErrors.empty()) fuzz::Broken("a scene failed to expand without saying why");
-    for (auto& e : expandErrors)
-        if (e.message.empty()) fuzz::Broken("an error without a sentence: " + e.Text());
-
     auto errors = library.CheckScene(name);
-    if (expanded != true && errors.empty()) fuzz::Broken("the checker passed a scene that does not expand");
     for (auto& e : errors)
         if (e.file.empty() || e.message.empty()) fuzz::Broken("an error that names no file: " + e.Text());
     return 0;

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Runtime& rt = fuzz::SharedRuntime(false);
     engine::ContentLibrary library(rt.Content().Dir(), rt.Types());
-    fuzz::AddShippedTemplates(library);
+    library.ShareEntriesOf(fuzz::ShippedContent());
     std::string name =
         library.AddFileText(engine::ContentKind::Template, "templates/fuzz.json", fuzz::Text(data, size));
     for (auto& e : library.CheckTemplate(name))

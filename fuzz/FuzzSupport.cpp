@@ -37,31 +37,28 @@ engine::Runtime& SharedRuntime(bool withModules) {
     return *runtime;
 }
 
-const std::vector<ShippedTemplate>& ShippedTemplates() {
-    static const std::vector<ShippedTemplate> all = [] {
-        std::vector<ShippedTemplate> out;
-        fs::path content = STRIKEFEED_FUZZ_CONTENT_DIR;
+const engine::ContentLibrary& ShippedContent() {
+    static const std::unique_ptr<engine::ContentLibrary> library = [] {
+        engine::Runtime& rt = SharedRuntime(false);
+        // Only the templates: the fuzzed scene is the one scene, whatever name it gives itself.
+        auto lib = std::make_unique<engine::ContentLibrary>(rt.Content().Dir(), rt.Types());
+        fs::path content = rt.Content().Dir();
         std::vector<fs::path> files;
         for (auto& f : fs::recursive_directory_iterator(content / "templates"))
             if (f.is_regular_file() && f.path().extension() == ".json") files.push_back(f.path());
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            ShippedTemplate t;
-            t.file = fs::relative(f, content).string();
+            std::string file = fs::relative(f, content).string();
+            engine::Json data;
             std::vector<engine::ContentError> errors;
-            if (!engine::ReadJsonFile(f.string(), t.file, t.data, errors))
+            if (!engine::ReadJsonFile(f.string(), file, data, errors))
                 Broken("a shipped template does not parse: " + errors[0].Text());
-            t.name = t.data.value("template", f.stem().string());
-            out.push_back(std::move(t));
+            std::string name = data.value("template", f.stem().string());
+            lib->AddTemplate(name, std::move(data), file);
         }
-        return out;
+        return lib;
     }();
-    return all;
-}
-
-void AddShippedTemplates(engine::ContentLibrary& library) {
-    for (const ShippedTemplate& t : ShippedTemplates())
-        library.AddTemplate(t.name, t.data, t.file);
+    return *library;
 }
 
 void Broken(const std::string& what) {

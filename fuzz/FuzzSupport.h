@@ -21,14 +21,8 @@ namespace fuzz {
 // also installs the systems (physics, navigation, UI, audio) so scenes can run frames.
 engine::Runtime& SharedRuntime(bool withModules);
 
-struct ShippedTemplate {
-    std::string name;
-    std::string file;
-    engine::Json data;
-};
-const std::vector<ShippedTemplate>& ShippedTemplates();
-// Adds every shipped template to `library`, as the game's own content folder would.
-void AddShippedTemplates(engine::ContentLibrary& library);
+// The shipped templates, read once; a fuzzed file joins a copy of this library that shares them.
+const engine::ContentLibrary& ShippedContent();
 
 inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};

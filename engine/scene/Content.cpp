@@ -227,12 +227,8 @@ std::string ContentLibrary::IndexLocked(ContentKind kind, const std::string& fil
     // hears about the real fault rather than a missing name.
     std::string name = TextValue(data, nameKey.c_str());
     if (name.empty()) name = stem;
-    Entry e;
-    e.file = file;
-    e.loaded = errors.empty();
-    e.errors = errors;
-    if (e.loaded) e.data = std::move(data);
-    indexErrors_.insert(indexErrors_.end(), errors.begin(), errors.end());
+    Entry e = MakeEntry(file, std::move(data), std::move(errors));
+    indexErrors_.insert(indexErrors_.end(), e.errors.begin(), e.errors.end());
     if (auto it = into.find(name); it != into.end()) {
         indexErrors_.push_back(
             {file, "/" + nameKey, "the name \"" + name + "\" is already used by " + it->second.file});
@@ -268,14 +264,32 @@ bool ContentLibrary::HasTemplate(const std::string& name) const {
     return templates_.count(name) > 0;
 }
 
+ContentLibrary::Entry ContentLibrary::MakeEntry(const std::string& file, Json data,
+                                                std::vector<ContentError> errors) {
+    Entry e;
+    e.file = file;
+    if (errors.empty()) CheckReservedKeys(data, file, "", errors);
+    e.loaded = errors.empty();
+    e.errors = std::move(errors);
+    if (e.loaded) e.data = std::make_shared<const Json>(std::move(data));
+    return e;
+}
+
+void ContentLibrary::ShareEntriesOf(const ContentLibrary& other) {
+    std::scoped_lock lock(mutex_, other.mutex_);
+    scenes_ = other.scenes_;
+    templates_ = other.templates_;
+    indexErrors_ = other.indexErrors_;
+}
+
 void ContentLibrary::AddScene(const std::string& name, Json scene, const std::string& file) {
     std::lock_guard lock(mutex_);
-    scenes_[name] = Entry{file, std::move(scene), true};
+    scenes_[name] = MakeEntry(file, std::move(scene), {});
 }
 
 void ContentLibrary::AddTemplate(const std::string& name, Json templ, const std::string& file) {
     std::lock_guard lock(mutex_);
-    templates_[name] = Entry{file, std::move(templ), true};
+    templates_[name] = MakeEntry(file, std::move(templ), {});
 }
 
 bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& objects,
@@ -293,12 +307,11 @@ bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& obj
         if (e.errors.empty()) errors.push_back({e.file, "", "the file could not be read"});
         return false;
     }
-    const Json& data = e.data;
+    const Json& data = *e.data;
     if (!data.is_object()) {
         errors.push_back({e.file, "", "a scene file holds an object, found " + JsonTypeName(data)});
         return false;
     }
-    if (!CheckReservedKeys(data, e.file, "", errors)) return false;
     bool ok = true;
     for (auto k = data.begin(); k != data.end(); ++k)
         if (k.key() != "scene" && k.key() != "objects" && k.key() != "comment") {
@@ -359,30 +372,30 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
             if (e.errors.empty()) errors.push_back({e.file, "", "the template file could not be read"});
             return false;
         }
+        const Json& data = *e.data;
         if (!seen.insert(cur).second) {
             errors.push_back(
                 {e.file, "/base", "the template \"" + name + "\" extends itself through \"" + cur + "\""});
             return false;
         }
-        if (!e.data.is_object() || !e.data.contains("object") || !e.data["object"].is_object()) {
+        if (!data.is_object() || !data.contains("object") || !data["object"].is_object()) {
             errors.push_back({e.file, "/object", "a template file needs an \"object\""});
             return false;
         }
-        if (!CheckReservedKeys(e.data, e.file, "", errors)) return false;
-        for (auto k = e.data.begin(); k != e.data.end(); ++k)
+        for (auto k = data.begin(); k != data.end(); ++k)
             if (k.key() != "template" && k.key() != "base" && k.key() != "object" && k.key() != "comment") {
                 errors.push_back(
                     {e.file, "/" + EscapePointer(k.key()), "a template file has no key \"" + k.key() + "\""});
                 return false;
             }
-        if (auto n = e.data.find("template"); n != e.data.end() && !n->is_string()) {
+        if (auto n = data.find("template"); n != data.end() && !n->is_string()) {
             errors.push_back(
                 {e.file, "/template", "\"template\" is the template's name, found " + JsonTypeName(*n)});
             return false;
         }
         chain.push_back(&e);
-        auto b = e.data.find("base");
-        if (b == e.data.end() || b->is_null()) break;
+        auto b = data.find("base");
+        if (b == data.end() || b->is_null()) break;
         if (!b->is_string()) {
             errors.push_back({e.file, "/base", "\"base\" names a template, found " + JsonTypeName(*b)});
             return false;
@@ -391,7 +404,7 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
     }
     Json merged;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        Json o = (*it)->data.at("object");
+        Json o = (*it)->data->at("object");
         Annotate(o, (*it)->file, "/object");
         if (o.contains("template")) {
             errors.push_back({(*it)->file, "/object/template",

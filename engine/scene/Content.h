@@ -48,6 +48,9 @@ public:
     // Indexes one file's text as Rescan indexes each file on disk (its faults are kept for CheckAll and
     // for whatever uses it). Returns the name it is known by.
     std::string AddFileText(ContentKind kind, const std::string& file, std::string_view text);
+    // Makes this library hold the same scenes and templates as `other`, sharing their parsed files rather
+    // than copying them (a variant of a content set, e.g. one file added or replaced, costs no parse).
+    void ShareEntriesOf(const ContentLibrary& other);
     // Adds a scene or template given as JSON in code (tests, generated content).
     void AddScene(const std::string& name, Json scene, const std::string& file = "(code)");
     void AddTemplate(const std::string& name, Json templ, const std::string& file = "(code)");
@@ -70,10 +73,12 @@ public:
 private:
     struct Entry {
         std::string file;
-        Json data;  // null until read
+        std::shared_ptr<const Json> data;  // the file as read; never changed, so libraries may share it
         bool loaded = false;
-        std::vector<ContentError> errors;  // why it could not be read
+        std::vector<ContentError> errors;  // why it could not be used
     };
+    // Keys reserved for the loader make an entry unusable, like a file that does not parse.
+    static Entry MakeEntry(const std::string& file, Json data, std::vector<ContentError> errors);
     // One scene's or template's expansion.
     struct Expansion {
         std::set<std::string> failed;  // templates already reported
