@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxDepth = 32;
 // A scene or template that expands to more objects than this is refused: templates that instance each
 // other several times per level grow without bound long before memory would stop them.
-constexpr size_t kMaxExpandedObjects = 200000;
+constexpr size_t kMaxExpandedObjects = 100000;
 std::atomic<long long> gNextInstanceId{1};
 
 // The text under `key`, or "" when there is none or it is not a text.

@@ -420,3 +420,22 @@ TEST(ContentFaults, TheCheckerListsEveryFaultOfAFile) {
     };
     EXPECT_EQ(texts, expected);
 }
+
+TEST(ContentFaults, TemplatesThatMultiplyAreStoppedWithAnError) {
+    // Each level holds ten of the next: a million objects from six small files.
+    ContentDir content("multiply");
+    for (int level = 0; level < 6; ++level) {
+        std::string kids;
+        for (int i = 0; level < 5 && i < 10; ++i)
+            kids += std::string(i ? "," : "") + R"({"template":"L)" + std::to_string(level + 1) +
+                    R"(","name":"k)" + std::to_string(i) + "\"}";
+        content.Write("templates/l" + std::to_string(level) + ".json",
+                      R"({"template":"L)" + std::to_string(level) + R"(","object":{"name":"L","children":[)" +
+                          kids + "]}}");
+    }
+    content.Write("scenes/s.json", R"({"scene":"S","objects":[{"template":"L0"}]})");
+    auto errors = FailedLoad(content, "S");
+    ASSERT_EQ(errors.size(), 1u) << AllText(errors);
+    EXPECT_NE(errors[0].message.find("expand to more than 100000 objects"), std::string::npos)
+        << errors[0].Text();
+}
