@@ -63,16 +63,32 @@ Json Src(const std::string& file, const std::string& pointer) {
     return Json::array({file, pointer});
 }
 
+// A component or child that is not an object cannot carry its place through the merges, so it is wrapped
+// in one that does; Build reports it there.
+void WrapNonObject(Json& node, const std::string& file, const std::string& pointer) {
+    Json wrapped = {{"$notObject", std::move(node)}, {"$src", Src(file, pointer)}};
+    node = std::move(wrapped);
+}
+
 void Annotate(Json& node, const std::string& file, const std::string& pointer) {
     if (!node.is_object()) return;
     node["$src"] = Src(file, pointer);
     if (auto it = node.find("components"); it != node.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
+        for (size_t i = 0; i < it->size(); ++i) {
+            std::string p = pointer + "/components/" + std::to_string(i);
             if ((*it)[i].is_object())
-                (*it)[i]["$src"] = Src(file, pointer + "/components/" + std::to_string(i));
+                (*it)[i]["$src"] = Src(file, p);
+            else
+                WrapNonObject((*it)[i], file, p);
+        }
     if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
-            Annotate((*it)[i], file, pointer + "/children/" + std::to_string(i));
+        for (size_t i = 0; i < it->size(); ++i) {
+            std::string p = pointer + "/children/" + std::to_string(i);
+            if ((*it)[i].is_object())
+                Annotate((*it)[i], file, p);
+            else
+                WrapNonObject((*it)[i], file, p);
+        }
 }
 
 // The file and pointer of `key` inside `node`.
@@ -501,6 +517,11 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
             ctx.Error("", "an object is a JSON object, found " + JsonTypeName(n));
             return nullptr;
         }
+        if (auto bad = n.find("$notObject"); bad != n.end()) {
+            auto [file, ptr] = WhereNode(n);
+            ctx.errors.push_back({file, ptr, "an object is a JSON object, found " + JsonTypeName(*bad)});
+            return nullptr;
+        }
         auto obj = std::make_shared<SceneObject>("Object");
         if (auto id = n.find("$id"); id != n.end()) ctx.bases[id->get<long long>()] = obj.get();
         for (auto it = n.begin(); it != n.end(); ++it) {
@@ -560,9 +581,14 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
         if (auto comps = n.find("components"); comps != n.end() && comps->is_array()) {
             for (const Json& cj : *comps) {
                 auto [cfile, cptr] = WhereNode(cj);
-                if (!cj.is_object()) {
+                if (auto bad = cj.find("$notObject"); cj.is_object() && bad != cj.end()) {
                     ctx.errors.push_back(
-                        {cfile, cptr, "a component is a JSON object, found " + JsonTypeName(cj)});
+                        {cfile, cptr, "a component is a JSON object, found " + JsonTypeName(*bad)});
+                    continue;
+                }
+                if (!cj.is_object()) {
+                    ctx.errors.push_back({cfile.empty() ? ctx.file : cfile, cptr,
+                                          "a component is a JSON object, found " + JsonTypeName(cj)});
                     continue;
                 }
                 auto t = cj.find("type");
