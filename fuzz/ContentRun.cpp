@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string before = rt.GetScene().Name();
     if (!rt.LoadSceneNow(name, &errors)) {
         if (errors.empty()) fuzz::Broken("a scene was refused without an error");
+        for (auto& e : errors)
+            if (e.file.empty() || e.message.empty()) fuzz::Broken("an error that names no file: " + e.Text());
         if (rt.GetScene().Name() != before) fuzz::Broken("a refused scene replaced the running one");
         return 0;
     }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name =
         library.AddFileText(engine::ContentKind::Template, "templates/fuzz.json", fuzz::Text(data, size));
     for (auto& e : library.CheckTemplate(name))
-        if (e.message.empty()) fuzz::Broken("an error without a sentence: " + e.Text());
+        if (e.file.empty() || e.message.empty()) fuzz::Broken("an error that names no file: " + e.Text());
 
     // Overrides reach into the template's components (by type) and children (by name), so use the
     // template's own ones where it has them.
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           {"objects", {instance, {{"template", name}, {"name", "Second"}}}}};
     library.AddScene("Fuzz Yard", scene, "scenes/fuzz-yard.json");
     for (auto& e : library.CheckScene("Fuzz Yard"))
-        if (e.message.empty()) fuzz::Broken("an error without a sentence: " + e.Text());
+        if (e.file.empty() || e.message.empty()) fuzz::Broken("an error that names no file: " + e.Text());
     return 0;
 }
