@@ -1,15 +1,22 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
 
 namespace {
+// Times on the command line lie between 0 and a year: "nan", "inf" or 1e309 would never be reached and
+// would leave a scripted run going forever.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+
 bool ToNumber(const std::string& s, double& out) {
     char* end = nullptr;
+    errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && errno != ERANGE && std::isfinite(out);
 }
 bool ToInteger(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -29,17 +36,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             out = args[++i];
             return true;
         };
-        auto number = [&](double& out, bool allowNegative = false) {
+        auto seconds = [&](double& out) {
             std::string v;
             if (!value(v)) return false;
-            if (!ToNumber(v, out) || (!allowNegative && out < 0)) {
-                error = a + " needs a number, not \"" + v + "\"";
+            if (!ToNumber(v, out) || out < 0 || out > kMaxSeconds) {
+                error = a + " needs a number of seconds from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", not \"" + v + "\"";
                 return false;
             }
             return true;
         };
         if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
+            if (cl.scene.empty()) {
+                error = "there is no scene named \"\" (--list-scenes shows them)";
+                return std::nullopt;
+            }
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--frames") {
@@ -53,18 +65,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!number(s)) return std::nullopt;
+            if (!seconds(s)) return std::nullopt;
             cl.seconds = s;
         } else if (a == "--input") {
             if (!value(cl.inputFile)) return std::nullopt;
         } else if (a == "--dump") {
             if (!value(cl.dumpFile)) return std::nullopt;
         } else if (a == "--dump-at") {
-            if (!number(cl.dumpAt)) return std::nullopt;
+            if (!seconds(cl.dumpAt)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return std::nullopt;
         } else if (a == "--screenshot-at") {
-            if (!number(cl.screenshotAt)) return std::nullopt;
+            if (!seconds(cl.screenshotAt)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
         } else if (a == "--content") {

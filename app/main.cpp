@@ -129,6 +129,18 @@ int main(int argc, char** argv) {
     engine::Runtime rt(options);
     app::RegisterAllComponents(rt.Types());
 
+    // A folder that is missing or holds nothing would otherwise pass every check and open nothing.
+    std::error_code ec;
+    if (!fs::is_directory(options.contentDir, ec)) {
+        std::fprintf(stderr, "strikefeed: the content folder %s does not exist\n",
+                     options.contentDir.c_str());
+        return 1;
+    }
+    if (rt.Content().SceneNames().empty()) {
+        std::fprintf(stderr, "strikefeed: the content folder %s holds no scenes\n",
+                     options.contentDir.c_str());
+        return 1;
+    }
     if (cl.listScenes) {
         for (auto& n : rt.Content().SceneNames())
             std::cout << n << "\n";
@@ -145,10 +157,6 @@ int main(int argc, char** argv) {
     }
 
     std::string scene = PickStartScene(rt, cl.scene);
-    if (scene.empty()) {
-        std::fprintf(stderr, "strikefeed: no scenes under %s\n", options.contentDir.c_str());
-        return 1;
-    }
     if (!rt.Content().HasScene(scene)) {
         std::fprintf(stderr, "strikefeed: there is no scene named \"%s\" (--list-scenes shows them)\n",
                      scene.c_str());

@@ -1,10 +1,13 @@
 #include "engine/input/InputTimeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/KeyNames.h"
+#include "engine/scene/JsonText.h"
 
 namespace engine::input {
 
@@ -32,6 +35,11 @@ public:
             Error(p, "expected two numbers [x, y], found " + Describe(j));
             return false;
         }
+        for (int i = 0; i < 2; ++i)
+            if (std::abs(j[i].get<double>()) > std::numeric_limits<float>::max()) {
+                Error(p + "/" + std::to_string(i), "the number " + j[i].dump() + " is out of range");
+                return false;
+            }
         out = Vec2(j[0].get<float>(), j[1].get<float>());
         return true;
     }
@@ -50,7 +58,7 @@ public:
     }
 
     bool Button(const Json& j, const std::string& p, int& out) {
-        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() <= 4) {
+        if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() <= 4) {
             out = j.get<int>();
             return true;
         }
@@ -168,7 +176,7 @@ public:
         if (a == "stick") {
             e.kind = InputEventKind::ControllerStick;
             if (!v.is_object() || !v.contains("index") || !v["index"].is_number_integer() ||
-                v["index"].get<int>() < 0 || v["index"].get<int>() > 1) {
+                v["index"].get<long long>() < 0 || v["index"].get<long long>() > 1) {
                 Error(vp, "expected {\"index\": 0 or 1, \"value\": [x, y]}, found " + Describe(v));
                 return false;
             }
@@ -273,6 +281,13 @@ std::optional<InputTimeline> ParseTimeline(const Json& doc, const std::string& f
     return timeline;
 }
 
+std::optional<InputTimeline> ParseTimelineText(std::string_view text, const std::string& file,
+                                               std::vector<ContentError>& errors) {
+    Json doc;
+    if (!ParseJsonText(text, file, doc, errors)) return std::nullopt;
+    return ParseTimeline(doc, file, errors);
+}
+
 std::optional<InputTimeline> LoadTimeline(const std::string& path, std::vector<ContentError>& errors) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -281,14 +296,7 @@ std::optional<InputTimeline> LoadTimeline(const std::string& path, std::vector<C
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json doc;
-    try {
-        doc = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        errors.push_back({path, "", std::string("not valid JSON: ") + e.what()});
-        return std::nullopt;
-    }
-    return ParseTimeline(doc, path, errors);
+    return ParseTimelineText(ss.str(), path, errors);
 }
 
 }  // namespace engine::input

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -37,6 +38,9 @@ struct InputTimeline {
 
 // Reads a timeline file. On any error returns nothing and fills `errors` (file, JSON pointer, sentence).
 std::optional<InputTimeline> LoadTimeline(const std::string& path, std::vector<ContentError>& errors);
+// The same for a file's text already in memory.
+std::optional<InputTimeline> ParseTimelineText(std::string_view text, const std::string& file,
+                                               std::vector<ContentError>& errors);
 std::optional<InputTimeline> ParseTimeline(const Json& doc, const std::string& file,
                                            std::vector<ContentError>& errors);
 

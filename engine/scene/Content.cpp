@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -17,7 +18,44 @@ namespace engine {
 namespace {
 
 constexpr int kMaxDepth = 32;
+// A scene or template that expands to more objects than this is refused: templates that instance each
+// other several times per level grow without bound long before memory would stop them.
+constexpr size_t kMaxExpandedObjects = 100000;
 std::atomic<long long> gNextInstanceId{1};
+
+// The text under `key`, or "" when there is none or it is not a text.
+std::string TextValue(const Json& node, const char* key) {
+    if (!node.is_object()) return {};
+    auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Keys starting with "$" carry the loader's own bookkeeping through template merges; a file that wrote
+// one would be taken at its word, so they are refused wherever they appear.
+bool CheckReservedKeys(const Json& node, const std::string& file, const std::string& pointer,
+                       std::vector<ContentError>& errors, int depth = 0) {
+    if (depth > kMaxJsonDepth) {
+        errors.push_back(
+            {file, pointer, "the JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+        return false;
+    }
+    bool ok = true;
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            std::string p = pointer + "/" + EscapePointer(it.key());
+            if (!it.key().empty() && it.key()[0] == '$') {
+                errors.push_back({file, p, "keys starting with \"$\" are reserved for the loader"});
+                ok = false;
+                continue;
+            }
+            ok &= CheckReservedKeys(it.value(), file, p, errors, depth + 1);
+        }
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i)
+            ok &= CheckReservedKeys(node[i], file, pointer + "/" + std::to_string(i), errors, depth + 1);
+    }
+    return ok;
+}
 
 // Where a value came from, kept in the expanded JSON so errors can name the right file and pointer
 // after templates and overrides have been merged.
@@ -25,16 +63,32 @@ Json Src(const std::string& file, const std::string& pointer) {
     return Json::array({file, pointer});
 }
 
+// A component or child that is not an object cannot carry its place through the merges, so it is wrapped
+// in one that does; Build reports it there.
+void WrapNonObject(Json& node, const std::string& file, const std::string& pointer) {
+    Json wrapped = {{"$notObject", std::move(node)}, {"$src", Src(file, pointer)}};
+    node = std::move(wrapped);
+}
+
 void Annotate(Json& node, const std::string& file, const std::string& pointer) {
     if (!node.is_object()) return;
     node["$src"] = Src(file, pointer);
     if (auto it = node.find("components"); it != node.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
+        for (size_t i = 0; i < it->size(); ++i) {
+            std::string p = pointer + "/components/" + std::to_string(i);
             if ((*it)[i].is_object())
-                (*it)[i]["$src"] = Src(file, pointer + "/components/" + std::to_string(i));
+                (*it)[i]["$src"] = Src(file, p);
+            else
+                WrapNonObject((*it)[i], file, p);
+        }
     if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
-            Annotate((*it)[i], file, pointer + "/children/" + std::to_string(i));
+        for (size_t i = 0; i < it->size(); ++i) {
+            std::string p = pointer + "/children/" + std::to_string(i);
+            if ((*it)[i].is_object())
+                Annotate((*it)[i], file, p);
+            else
+                WrapNonObject((*it)[i], file, p);
+        }
 }
 
 // The file and pointer of `key` inside `node`.
@@ -72,7 +126,7 @@ void MergeComponents(Json& base, const Json& overlay) {
         Json* match = nullptr;
         int count = 0;
         for (Json& bc : list)
-            if (bc.is_object() && bc.value("type", "") == type && count++ == nth) {
+            if (TextValue(bc, "type") == type && count++ == nth) {
                 match = &bc;
                 break;
             }
@@ -90,7 +144,8 @@ void MergeChildren(Json& base, const Json& overlay) {
         Json* match = nullptr;
         if (och.is_object() && och.contains("name") && och["name"].is_string() && !och.contains("template"))
             for (Json& bch : list)
-                if (bch.is_object() && bch.value("name", "") == och["name"].get<std::string>()) {
+                if (bch.is_object() && bch.contains("name") &&
+                    TextValue(bch, "name") == och["name"].get<std::string>()) {
                     match = &bch;
                     break;
                 }
@@ -139,23 +194,6 @@ void TagReferences(Json& node, long long id) {
     }
 }
 
-bool ReadJsonFile(const std::string& file, Json& out, std::vector<ContentError>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({file, "", "the file cannot be read"});
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        errors.push_back({file, "", std::string("not valid JSON: ") + e.what()});
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::string dir, TypeRegistry& types) : dir_(std::move(dir)), types_(types) {}
@@ -165,7 +203,7 @@ void ContentLibrary::Rescan() {
     scenes_.clear();
     templates_.clear();
     indexErrors_.clear();
-    auto scan = [&](const std::string& sub, const char* nameKey, std::map<std::string, Entry>& into) {
+    auto scan = [&](const std::string& sub, ContentKind kind) {
         fs::path root = fs::path(dir_) / sub;
         std::error_code ec;
         if (!fs::is_directory(root, ec)) return;
@@ -173,34 +211,47 @@ void ContentLibrary::Rescan() {
         for (auto it = fs::recursive_directory_iterator(root, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+        if (ec) indexErrors_.push_back({sub, "", "the folder cannot be read completely: " + ec.message()});
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            Entry e;
-            e.file = fs::relative(f, dir_, ec).string();
-            if (e.file.empty()) e.file = f.string();
-            std::vector<ContentError> errors;
+            std::string file = fs::relative(f, dir_, ec).string();
+            if (file.empty()) file = f.string();
             Json data;
-            std::string name = f.stem().string();
-            if (ReadJsonFile(f.string(), data, errors)) {
-                if (data.is_object() && data.contains(nameKey) && data[nameKey].is_string())
-                    name = data[nameKey].get<std::string>();
-                e.data = std::move(data);
-                e.loaded = true;
-            } else {
-                for (auto& er : errors)
-                    er.file = e.file;
-                indexErrors_.insert(indexErrors_.end(), errors.begin(), errors.end());
-            }
-            if (into.count(name)) {
-                indexErrors_.push_back({e.file, "/" + std::string(nameKey),
-                                        "the name \"" + name + "\" is already used by " + into[name].file});
-                continue;
-            }
-            into[name] = std::move(e);
+            std::vector<ContentError> errors;
+            ReadJsonFile(f.string(), file, data, errors);
+            IndexLocked(kind, file, f.stem().string(), std::move(data), std::move(errors));
         }
     };
-    scan("scenes", "scene", scenes_);
-    scan("templates", "template", templates_);
+    scan("scenes", ContentKind::Scene);
+    scan("templates", ContentKind::Template);
+}
+
+std::string ContentLibrary::AddFileText(ContentKind kind, const std::string& file, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    Json data;
+    std::vector<ContentError> errors;
+    ParseJsonText(text, file, data, errors);
+    std::string stem = fs::path(file).stem().string();
+    return IndexLocked(kind, file, stem, std::move(data), std::move(errors));
+}
+
+std::string ContentLibrary::IndexLocked(ContentKind kind, const std::string& file, const std::string& stem,
+                                        Json data, std::vector<ContentError> errors) {
+    const std::string nameKey = kind == ContentKind::Scene ? "scene" : "template";
+    auto& into = kind == ContentKind::Scene ? scenes_ : templates_;
+    // A file that failed to parse part-way usually still gives its name (it comes first), so what uses it
+    // hears about the real fault rather than a missing name.
+    std::string name = TextValue(data, nameKey.c_str());
+    if (name.empty()) name = stem;
+    Entry e = MakeEntry(file, std::move(data), std::move(errors));
+    indexErrors_.insert(indexErrors_.end(), e.errors.begin(), e.errors.end());
+    if (auto it = into.find(name); it != into.end()) {
+        indexErrors_.push_back(
+            {file, "/" + nameKey, "the name \"" + name + "\" is already used by " + it->second.file});
+        return name;
+    }
+    into[name] = std::move(e);
+    return name;
 }
 
 std::vector<std::string> ContentLibrary::SceneNames() const {
@@ -229,19 +280,38 @@ bool ContentLibrary::HasTemplate(const std::string& name) const {
     return templates_.count(name) > 0;
 }
 
+ContentLibrary::Entry ContentLibrary::MakeEntry(const std::string& file, Json data,
+                                                std::vector<ContentError> errors) {
+    Entry e;
+    e.file = file;
+    if (errors.empty()) CheckReservedKeys(data, file, "", errors);
+    e.loaded = errors.empty();
+    e.errors = std::move(errors);
+    if (e.loaded) e.data = std::make_shared<const Json>(std::move(data));
+    return e;
+}
+
+void ContentLibrary::ShareEntriesOf(const ContentLibrary& other) {
+    std::scoped_lock lock(mutex_, other.mutex_);
+    scenes_ = other.scenes_;
+    templates_ = other.templates_;
+    indexErrors_ = other.indexErrors_;
+}
+
 void ContentLibrary::AddScene(const std::string& name, Json scene, const std::string& file) {
     std::lock_guard lock(mutex_);
-    scenes_[name] = Entry{file, std::move(scene), true};
+    scenes_[name] = MakeEntry(file, std::move(scene), {});
 }
 
 void ContentLibrary::AddTemplate(const std::string& name, Json templ, const std::string& file) {
     std::lock_guard lock(mutex_);
-    templates_[name] = Entry{file, std::move(templ), true};
+    templates_[name] = MakeEntry(file, std::move(templ), {});
 }
 
 bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& objects,
                                  std::vector<ContentError>& errors) {
     std::lock_guard lock(mutex_);
+    objects.clear();
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
         errors.push_back({"", "", "no scene named \"" + name + "\""});
@@ -249,47 +319,58 @@ bool ContentLibrary::ExpandScene(const std::string& name, std::vector<Json>& obj
     }
     Entry& e = it->second;
     if (!e.loaded) {
-        for (auto& ie : indexErrors_)
-            if (ie.file == e.file) errors.push_back(ie);
-        if (errors.empty()) errors.push_back({e.file, "", "the file could not be read"});
+        errors.insert(errors.end(), e.errors.begin(), e.errors.end());
+        if (e.errors.empty()) errors.push_back({e.file, "", "the file could not be read"});
         return false;
     }
-    const Json& data = e.data;
+    const Json& data = *e.data;
     if (!data.is_object()) {
         errors.push_back({e.file, "", "a scene file holds an object, found " + JsonTypeName(data)});
         return false;
     }
+    bool ok = true;
     for (auto k = data.begin(); k != data.end(); ++k)
-        if (k.key() != "scene" && k.key() != "objects" && k.key() != "comment")
-            errors.push_back({e.file, "/" + k.key(), "a scene file has no key \"" + k.key() + "\""});
+        if (k.key() != "scene" && k.key() != "objects" && k.key() != "comment") {
+            errors.push_back(
+                {e.file, "/" + EscapePointer(k.key()), "a scene file has no key \"" + k.key() + "\""});
+            ok = false;
+        }
+    if (auto n = data.find("scene"); n != data.end() && !n->is_string()) {
+        errors.push_back({e.file, "/scene", "\"scene\" is the scene's name, found " + JsonTypeName(*n)});
+        ok = false;
+    }
     auto objs = data.find("objects");
     if (objs == data.end() || !objs->is_array()) {
         errors.push_back({e.file, "/objects", "a scene file needs an \"objects\" array"});
         return false;
     }
-    size_t before = errors.size();
-    objects.clear();
-    for (size_t i = 0; i < objs->size(); ++i) {
+    Expansion x;
+    for (size_t i = 0; i < objs->size() && !x.tooMany; ++i) {
         Json o = (*objs)[i];
         std::string ptr = "/objects/" + std::to_string(i);
         if (!o.is_object()) {
             errors.push_back({e.file, ptr, "an object is a JSON object, found " + JsonTypeName(o)});
+            ok = false;
             continue;
         }
         Annotate(o, e.file, ptr);
-        if (ExpandObject(o, errors, 0)) objects.push_back(std::move(o));
+        if (ExpandObject(o, errors, 0, x))
+            objects.push_back(std::move(o));
+        else
+            ok = false;
     }
-    return errors.size() == before;
+    return ok && !x.tooMany;
 }
 
 bool ContentLibrary::ExpandTemplate(const std::string& name, Json& object,
                                     std::vector<ContentError>& errors) {
     std::lock_guard lock(mutex_);
-    return ExpandTemplateLocked(name, object, errors, 0);
+    Expansion x;
+    return ExpandTemplateLocked(name, object, errors, 0, x);
 }
 
 bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
-                                          std::vector<ContentError>& errors, int depth) {
+                                          std::vector<ContentError>& errors, int depth, Expansion& x) {
     // Walk the base chain first: base objects merge under the derived ones.
     std::vector<const Entry*> chain;
     std::set<std::string> seen;
@@ -303,26 +384,34 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
         }
         const Entry& e = it->second;
         if (!e.loaded) {
-            errors.push_back({e.file, "", "the template file could not be read"});
+            errors.insert(errors.end(), e.errors.begin(), e.errors.end());
+            if (e.errors.empty()) errors.push_back({e.file, "", "the template file could not be read"});
             return false;
         }
+        const Json& data = *e.data;
         if (!seen.insert(cur).second) {
             errors.push_back(
                 {e.file, "/base", "the template \"" + name + "\" extends itself through \"" + cur + "\""});
             return false;
         }
-        if (!e.data.is_object() || !e.data.contains("object") || !e.data["object"].is_object()) {
+        if (!data.is_object() || !data.contains("object") || !data["object"].is_object()) {
             errors.push_back({e.file, "/object", "a template file needs an \"object\""});
             return false;
         }
-        for (auto k = e.data.begin(); k != e.data.end(); ++k)
+        for (auto k = data.begin(); k != data.end(); ++k)
             if (k.key() != "template" && k.key() != "base" && k.key() != "object" && k.key() != "comment") {
-                errors.push_back({e.file, "/" + k.key(), "a template file has no key \"" + k.key() + "\""});
+                errors.push_back(
+                    {e.file, "/" + EscapePointer(k.key()), "a template file has no key \"" + k.key() + "\""});
                 return false;
             }
+        if (auto n = data.find("template"); n != data.end() && !n->is_string()) {
+            errors.push_back(
+                {e.file, "/template", "\"template\" is the template's name, found " + JsonTypeName(*n)});
+            return false;
+        }
         chain.push_back(&e);
-        auto b = e.data.find("base");
-        if (b == e.data.end() || b->is_null()) break;
+        auto b = data.find("base");
+        if (b == data.end() || b->is_null()) break;
         if (!b->is_string()) {
             errors.push_back({e.file, "/base", "\"base\" names a template, found " + JsonTypeName(*b)});
             return false;
@@ -331,7 +420,7 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
     }
     Json merged;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        Json o = (*it)->data["object"];
+        Json o = (*it)->data->at("object");
         Annotate(o, (*it)->file, "/object");
         if (o.contains("template")) {
             errors.push_back({(*it)->file, "/object/template",
@@ -347,22 +436,30 @@ bool ContentLibrary::ExpandTemplateLocked(const std::string& name, Json& out,
     TagReferences(merged, id);
     merged["$id"] = id;
     // Nested instances inside the template.
-    size_t before = errors.size();
+    bool ok = true;
     if (auto c = merged.find("children"); c != merged.end() && c->is_array())
         for (auto& ch : *c)
-            ExpandObject(ch, errors, depth + 1);
+            if (!x.tooMany) ok &= ExpandObject(ch, errors, depth + 1, x);
     out = std::move(merged);
-    return errors.size() == before;
+    return ok && !x.tooMany;
 }
 
-bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors, int depth) {
+bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors, int depth, Expansion& x) {
     if (!node.is_object()) return true;  // Build reports it
+    if (x.tooMany) return false;
+    if (++x.objects > kMaxExpandedObjects) {
+        auto [file, ptr] = WhereNode(node);
+        errors.push_back(
+            {file, ptr,
+             "the templates expand to more than " + std::to_string(kMaxExpandedObjects) + " objects"});
+        x.tooMany = true;
+        return false;
+    }
     if (depth > kMaxDepth) {
         auto [file, ptr] = WhereNode(node);
         errors.push_back({file, ptr, "templates nest more than " + std::to_string(kMaxDepth) + " deep"});
         return false;
     }
-    size_t before = errors.size();
     if (auto t = node.find("template"); t != node.end()) {
         auto [file, ptr] = Where(node, "template");
         if (!t->is_string()) {
@@ -370,9 +467,12 @@ bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors,
             return false;
         }
         std::string name = t->get<std::string>();
+        // A template that failed is reported once; its other instances fail without repeating it.
+        if (x.failed.count(name)) return false;
         Json expanded;
         std::vector<ContentError> inner;
-        if (!ExpandTemplateLocked(name, expanded, inner, depth + 1)) {
+        if (!ExpandTemplateLocked(name, expanded, inner, depth + 1, x)) {
+            x.failed.insert(name);
             for (auto& e : inner) {
                 if (e.file.empty()) {
                     e.file = file;
@@ -386,14 +486,23 @@ bool ContentLibrary::ExpandObject(Json& node, std::vector<ContentError>& errors,
         overlay.erase("template");
         MergeObject(expanded, overlay);
         expanded["$template"] = name;
-        // The instance's place in its file, for errors about the instance itself.
+        // The template's own keys keep pointing into its file; the instance's place in the scene file
+        // is for errors about the instance itself.
+        for (auto k = expanded.begin(); k != expanded.end(); ++k) {
+            const std::string& key = k.key();
+            if (key.empty() || key[0] == '$' || key == "components" || key == "children") continue;
+            if (expanded.contains("$fsrc") && expanded["$fsrc"].contains(key)) continue;
+            auto [kfile, kptr] = Where(expanded, key);
+            expanded["$fsrc"][key] = Src(kfile, kptr);
+        }
         expanded["$src"] = node["$src"];
         node = std::move(expanded);
     }
+    bool ok = true;
     if (auto c = node.find("children"); c != node.end() && c->is_array())
         for (auto& ch : *c)
-            ExpandObject(ch, errors, depth + 1);
-    return errors.size() == before;
+            if (!x.tooMany) ok &= ExpandObject(ch, errors, depth + 1, x);
+    return ok && !x.tooMany;
 }
 
 std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext& ctx) {
@@ -406,6 +515,11 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
         [&](const Json& n) -> std::shared_ptr<SceneObject> {
         if (!n.is_object()) {
             ctx.Error("", "an object is a JSON object, found " + JsonTypeName(n));
+            return nullptr;
+        }
+        if (auto bad = n.find("$notObject"); bad != n.end()) {
+            auto [file, ptr] = WhereNode(n);
+            ctx.errors.push_back({file, ptr, "an object is a JSON object, found " + JsonTypeName(*bad)});
             return nullptr;
         }
         auto obj = std::make_shared<SceneObject>("Object");
@@ -429,10 +543,16 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
                 else
                     obj->SetTag(v.get<std::string>());
             } else if (k == "layer") {
-                int layer = v.is_string() ? layers::FromName(v.get<std::string>())
-                                          : (v.is_number_integer() ? v.get<int>() : -1);
+                int layer = v.is_string()
+                                ? layers::FromName(v.get<std::string>())
+                                : (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 32
+                                       ? static_cast<int>(v.get<long long>())
+                                       : -1);
                 if (layer < 0 || layer >= 32 || layers::Name(layer).empty())
-                    err(n, k, "unknown layer " + v.dump());
+                    err(n, k,
+                        v.is_string()
+                            ? "unknown layer " + v.dump()
+                            : "a layer is a layer name or a number 0 to 31, found " + JsonTypeName(v));
                 else
                     obj->SetLayer(layer);
             } else if (k == "active") {
@@ -461,9 +581,14 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
         if (auto comps = n.find("components"); comps != n.end() && comps->is_array()) {
             for (const Json& cj : *comps) {
                 auto [cfile, cptr] = WhereNode(cj);
-                if (!cj.is_object()) {
+                if (auto bad = cj.find("$notObject"); cj.is_object() && bad != cj.end()) {
                     ctx.errors.push_back(
-                        {cfile, cptr, "a component is a JSON object, found " + JsonTypeName(cj)});
+                        {cfile, cptr, "a component is a JSON object, found " + JsonTypeName(*bad)});
+                    continue;
+                }
+                if (!cj.is_object()) {
+                    ctx.errors.push_back({cfile.empty() ? ctx.file : cfile, cptr,
+                                          "a component is a JSON object, found " + JsonTypeName(cj)});
                     continue;
                 }
                 auto t = cj.find("type");
@@ -511,12 +636,48 @@ std::shared_ptr<SceneObject> ContentLibrary::Build(const Json& node, LoadContext
     };
     size_t pendingBefore = ctx.PendingCount();
     auto root = build(node);
-    if (ctx.errors.size() != errorsBefore) {
+    if (ctx.errors.size() != errorsBefore && !ctx.buildPastErrors) {
         // The half-built tree goes away now; references into its fields must not be written later.
         ctx.DropPendingAfter(pendingBefore);
         return nullptr;
     }
     return root;
+}
+
+std::vector<ContentError> ContentLibrary::CheckScene(const std::string& name) {
+    std::vector<Json> objects;
+    std::vector<ContentError> errors;
+    // The objects that did expand are built too, so one bad template does not hide the rest.
+    ExpandScene(name, objects, errors);
+    LoadContext ctx;
+    ctx.buildPastErrors = true;
+    std::vector<std::shared_ptr<SceneObject>> built;
+    for (auto& o : objects)
+        if (auto b = Build(o, ctx)) built.push_back(b);
+    std::vector<SceneObject*> roots;
+    for (auto& b : built)
+        roots.push_back(b.get());
+    ctx.ResolveReferences(roots);
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    DropRepeatedErrors(errors);
+    return errors;
+}
+
+std::vector<ContentError> ContentLibrary::CheckTemplate(const std::string& name) {
+    Json object;
+    std::vector<ContentError> errors;
+    if (ExpandTemplate(name, object, errors)) {
+        LoadContext ctx;
+        ctx.buildPastErrors = true;
+        auto b = Build(object, ctx);
+        if (b) {
+            ctx.root = b.get();
+            ctx.ResolveReferences({b.get()});
+        }
+        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    }
+    DropRepeatedErrors(errors);
+    return errors;
 }
 
 std::vector<ContentError> ContentLibrary::CheckAll() {
@@ -526,42 +687,14 @@ std::vector<ContentError> ContentLibrary::CheckAll() {
         all = indexErrors_;
     }
     for (const std::string& name : SceneNames()) {
-        std::vector<Json> objects;
-        std::vector<ContentError> errors;
-        ExpandScene(name, objects, errors);
-        LoadContext ctx;
-        std::vector<std::shared_ptr<SceneObject>> built;
-        for (auto& o : objects)
-            if (auto b = Build(o, ctx)) built.push_back(b);
-        if (ctx.errors.empty()) {
-            std::vector<SceneObject*> roots;
-            for (auto& b : built)
-                roots.push_back(b.get());
-            ctx.ResolveReferences(roots);
-        }
-        errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        for (auto& e : errors)
-            if (std::find_if(all.begin(), all.end(), [&](auto& a) { return a.Text() == e.Text(); }) ==
-                all.end())
-                all.push_back(e);
+        auto errors = CheckScene(name);
+        all.insert(all.end(), errors.begin(), errors.end());
     }
     for (const std::string& name : TemplateNames()) {
-        Json object;
-        std::vector<ContentError> errors;
-        if (ExpandTemplate(name, object, errors)) {
-            LoadContext ctx;
-            auto b = Build(object, ctx);
-            if (b) {
-                ctx.root = b.get();
-                ctx.ResolveReferences({b.get()});
-            }
-            errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
-        }
-        for (auto& e : errors)
-            if (std::find_if(all.begin(), all.end(), [&](auto& a) { return a.Text() == e.Text(); }) ==
-                all.end())
-                all.push_back(e);
+        auto errors = CheckTemplate(name);
+        all.insert(all.end(), errors.begin(), errors.end());
     }
+    DropRepeatedErrors(all);
     return all;
 }
 

@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Reflection.h"
@@ -27,6 +29,8 @@ namespace engine {
 class TypeRegistry;
 class SceneObject;
 class Scene;
+
+enum class ContentKind { Scene, Template };
 
 class ContentLibrary {
 public:
@@ -41,11 +45,18 @@ public:
     bool HasScene(const std::string& name) const;
     bool HasTemplate(const std::string& name) const;
 
+    // Indexes one file's text as Rescan indexes each file on disk (its faults are kept for CheckAll and
+    // for whatever uses it). Returns the name it is known by.
+    std::string AddFileText(ContentKind kind, const std::string& file, std::string_view text);
+    // Makes this library hold the same scenes and templates as `other`, sharing their parsed files rather
+    // than copying them (a variant of a content set, e.g. one file added or replaced, costs no parse).
+    void ShareEntriesOf(const ContentLibrary& other);
     // Adds a scene or template given as JSON in code (tests, generated content).
     void AddScene(const std::string& name, Json scene, const std::string& file = "(code)");
     void AddTemplate(const std::string& name, Json templ, const std::string& file = "(code)");
 
-    // The scene's root objects with every template expanded: pure data, safe on a worker thread.
+    // The scene's root objects with every template expanded: pure data, safe on a worker thread. On
+    // errors returns false and `objects` holds just the roots that expanded cleanly.
     bool ExpandScene(const std::string& name, std::vector<Json>& objects, std::vector<ContentError>& errors);
     // The template's object with its base chain and nested instances expanded.
     bool ExpandTemplate(const std::string& name, Json& object, std::vector<ContentError>& errors);
@@ -53,18 +64,32 @@ public:
     // into `ctx`. Returns null when the tree has errors.
     std::shared_ptr<SceneObject> Build(const Json& object, LoadContext& ctx);
 
-    // Validates every scene and template: expands each and builds it without running anything.
+    // Validates every scene and template: expands each and builds it without running anything. Every
+    // fault is listed once, not just the first of each file.
     std::vector<ContentError> CheckAll();
+    std::vector<ContentError> CheckScene(const std::string& name);
+    std::vector<ContentError> CheckTemplate(const std::string& name);
 
 private:
     struct Entry {
         std::string file;
-        Json data;  // null until read
+        std::shared_ptr<const Json> data;  // the file as read; never changed, so libraries may share it
         bool loaded = false;
+        std::vector<ContentError> errors;  // why it could not be used
     };
-    bool ExpandObject(Json& object, std::vector<ContentError>& errors, int depth);
+    // Keys reserved for the loader make an entry unusable, like a file that does not parse.
+    static Entry MakeEntry(const std::string& file, Json data, std::vector<ContentError> errors);
+    // One scene's or template's expansion.
+    struct Expansion {
+        std::set<std::string> failed;  // templates already reported
+        size_t objects = 0;
+        bool tooMany = false;
+    };
+    std::string IndexLocked(ContentKind kind, const std::string& file, const std::string& stem, Json data,
+                            std::vector<ContentError> errors);
+    bool ExpandObject(Json& object, std::vector<ContentError>& errors, int depth, Expansion& x);
     bool ExpandTemplateLocked(const std::string& name, Json& object, std::vector<ContentError>& errors,
-                              int depth);
+                              int depth, Expansion& x);
 
     std::string dir_;
     TypeRegistry& types_;

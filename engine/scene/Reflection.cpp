@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,14 @@ std::string ContentError::Text() const {
     std::string where = file.empty() ? "(content)" : file;
     if (!pointer.empty()) where += " at " + pointer;
     return where + ": " + message;
+}
+
+void DropRepeatedErrors(std::vector<ContentError>& errors) {
+    std::set<std::string> seen;
+    std::vector<ContentError> kept;
+    for (auto& e : errors)
+        if (seen.insert(e.Text()).second) kept.push_back(std::move(e));
+    errors = std::move(kept);
 }
 
 void LoadContext::Error(const std::string& pointer, const std::string& message) {
@@ -219,11 +228,20 @@ void ValueCodec<unsigned>::Read(unsigned& v, const Json& j, LoadContext& ctx, co
     }
 }
 
+namespace {
+// A float field takes numbers a float holds; anything larger would arrive as infinity.
+bool FloatInRange(const Json& j) {
+    return std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+}  // namespace
+
 void ValueCodec<float>::Read(float& v, const Json& j, LoadContext& ctx, const std::string& p) {
-    if (j.is_number())
-        v = j.get<float>();
-    else
+    if (!j.is_number())
         ctx.Error(p, "expected a number, found " + JsonTypeName(j));
+    else if (!FloatInRange(j))
+        ctx.Error(p, "the number " + j.dump() + " is out of range");
+    else
+        v = j.get<float>();
 }
 
 void ValueCodec<double>::Read(double& v, const Json& j, LoadContext& ctx, const std::string& p) {
@@ -253,6 +271,10 @@ bool ReadFloats(float* out, size_t minCount, size_t maxCount, const Json& j, Loa
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
             ctx.Error(p + "/" + std::to_string(i), "expected a number, found " + JsonTypeName(j[i]));
+            return false;
+        }
+        if (!FloatInRange(j[i])) {
+            ctx.Error(p + "/" + std::to_string(i), "the number " + j[i].dump() + " is out of range");
             return false;
         }
         out[i] = j[i].get<float>();

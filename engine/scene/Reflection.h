@@ -37,6 +37,8 @@ struct ContentError {
     std::string message;
     std::string Text() const;
 };
+// Removes later copies of the same error (one broken template used thirty times is one fault).
+void DropRepeatedErrors(std::vector<ContentError>& errors);
 
 // Resolves references and collects errors while objects are built from JSON.
 class LoadContext {
@@ -55,6 +57,9 @@ public:
     std::map<long long, SceneObject*> bases;
     // Accept {"$ptr": address} references to live objects (cloning a live subtree).
     bool allowPointers = false;
+    // The content checker builds past errors, keeping half-built trees, so later faults and the
+    // references of a broken object are reported too. A real load throws such trees away.
+    bool buildPastErrors = false;
     // Resolves every deferred reference; unresolved ones become errors. `extraRoots` are objects not yet
     // in the scene that absolute paths may also name (a scene being loaded).
     void ResolveReferences(const std::vector<SceneObject*>& extraRoots = {});

@@ -112,6 +112,7 @@ bool Runtime::LoadSceneNow(const std::string& name, std::vector<ContentError>* e
     }
     if (!ok || !errors.empty()) {
         if (errors.empty()) errors.push_back({"", "", "no scene named \"" + name + "\""});
+        DropRepeatedErrors(errors);
         for (auto& e : errors)
             log::Error(e.Text());
         log::Error("the scene \"" + name + "\" was not loaded; \"" + scene_->Name() + "\" stays");
@@ -175,6 +176,7 @@ void Runtime::AdvanceBackgroundLoad() {
     BackgroundLoad& bg = *background_;
     if (bg.worker.joinable()) bg.worker.join();
     auto fail = [&](std::vector<ContentError> errors) {
+        DropRepeatedErrors(errors);
         for (auto& e : errors)
             log::Error(e.Text());
         bg.op->errors = std::move(errors);

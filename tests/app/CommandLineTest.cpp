@@ -28,6 +28,16 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         {{"--frames", "ten"}, "whole number"},
         {{"--frames", "-3"}, "whole number"},
         {{"--seconds", "x"}, "needs a number"},
+        // Times a run would never reach: each of these used to run forever.
+        {{"--seconds", "nan"}, "needs a number of seconds"},
+        {{"--seconds", "-nan"}, "needs a number of seconds"},
+        {{"--seconds", "inf"}, "needs a number of seconds"},
+        {{"--seconds", "1e309"}, "needs a number of seconds"},
+        {{"--seconds", "1e12"}, "needs a number of seconds"},
+        {{"--seconds", "-1"}, "needs a number of seconds"},
+        {{"--dump-at", "nan"}, "needs a number of seconds"},
+        {{"--screenshot-at", "inf"}, "needs a number of seconds"},
+        {{"--scene", ""}, "no scene named \"\""},
         {{"--bogus"}, "unknown option"},
         {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
     };
@@ -35,5 +45,14 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         std::string err;
         EXPECT_FALSE(ParseCommandLine(args, err)) << args[0];
         EXPECT_NE(err.find(reason), std::string::npos) << err;
+    }
+}
+
+TEST(CommandLine, AcceptsTheWholeRangeOfTimes) {
+    for (const char* v : {"0", "1e-3", "31536000"}) {
+        std::string err;
+        auto cl = ParseCommandLine({"--seconds", v}, err);
+        ASSERT_TRUE(cl) << v << ": " << err;
+        EXPECT_EQ(*cl->seconds, std::strtod(v, nullptr));
     }
 }

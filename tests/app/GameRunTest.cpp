@@ -133,3 +133,43 @@ TEST(GameRun, APausedRunStillEndsOnTime) {
     auto d = nlohmann::json::parse(in);
     EXPECT_LT(d["time"].get<double>(), 2.0) << "the game clock kept running while paused";
 }
+
+TEST(GameRun, AMissingOrEmptyContentFolderIsAnError) {
+    fs::path empty = TempDir("empty");
+    for (const std::string& dir : {std::string("/nonexistent/strikefeed-content"), empty.string()}) {
+        for (const char* mode : {"--check-content", "--list-scenes", "--headless --frames 1"}) {
+            Result r = RunGame(std::string(mode) + " --content " + dir);
+            EXPECT_EQ(r.exitCode, 1) << mode << " " << dir << ": " << r.output;
+            EXPECT_EQ(r.output.find("content is valid"), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(dir), std::string::npos)
+                << "the error must name the folder: " << r.output;
+        }
+    }
+    fs::remove_all(empty);
+}
+
+TEST(GameRun, AnEmptySceneNameIsAnUnknownScene) {
+    Result r = RunGame("--headless --scene \"\" --frames 1");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("no scene named \"\""), std::string::npos) << r.output;
+}
+
+TEST(GameRun, OutOfRangeNumbersInContentAndInputAreErrorsNotAborts) {
+    fs::path dir = TempDir("range");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "far.json")
+        << R"({"scene":"Far","objects":[{"name":"A","position":[0,1e400,0]}]})";
+    std::ofstream(dir / "scenes" / "ok.json") << R"({"scene":"Ok","objects":[{"name":"A"}]})";
+    Result check = RunGame("--check-content --content " + dir.string());
+    EXPECT_EQ(check.exitCode, 1) << check.output;
+    EXPECT_NE(check.output.find("scenes/far.json at /objects/0/position/1: a number is out of range"),
+              std::string::npos)
+        << check.output;
+    std::ofstream(dir / "in.json") << R"({"events": [{"time": 1e400, "keyDown": "W"}]})";
+    Result run = RunGame("--headless --content " + dir.string() + " --scene Ok --frames 2 --input " +
+                         (dir / "in.json").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("in.json at /events/0/time: a number is out of range"), std::string::npos)
+        << run.output;
+    fs::remove_all(dir);
+}

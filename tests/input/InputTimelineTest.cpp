@@ -105,12 +105,17 @@ TEST(InputTimeline, TapWidgetWithoutAnyWidgetWarnsAndGoesOn) {
 TEST(InputTimeline, BadFilesGiveTheFileThePointerAndASentence) {
     struct Case {
         const char* name;
-        const char* text;
-        const char* pointer;
+        std::string text;
+        std::string pointer;  // "...": the pointer starts with the rest
         const char* fragment;
     };
     std::vector<Case> cases = {
-        {"syntax", "{\"events\": [", "", "not valid JSON"},
+        {"syntax", "{\"events\": [", "/events/0", "not valid JSON"},
+        {"time-beyond-a-double", "[{\"time\": 1e400, \"keyDown\": \"W\"}]", "/0/time", "out of range"},
+        {"point-beyond-a-float", "[{\"time\": 0, \"tap\": [1, 1e39]}]", "/0/tap/1", "out of range"},
+        {"huge-button", "[{\"time\": 0, \"mouseDown\": 4294967296}]", "/0/mouseDown", "mouse button"},
+        {"deep", "[{\"time\": 0, \"tap\": " + std::string(100000, '['), ".../0/tap/0/0/0",
+         "nests deeper than"},
         {"no-events", "{\"evnts\": []}", "/evnts", "unknown key"},
         {"not-a-list", "{\"events\": 3}", "/events", "expected a list"},
         {"no-time", "[{\"keyDown\": \"W\"}]", "/0", "no \"time\""},
@@ -130,7 +135,11 @@ TEST(InputTimeline, BadFilesGiveTheFileThePointerAndASentence) {
         EXPECT_FALSE(LoadTimeline(path, errors).has_value()) << c.name;
         ASSERT_FALSE(errors.empty()) << c.name << ": a bad timeline was accepted silently";
         EXPECT_EQ(errors[0].file, path) << c.name;
-        EXPECT_EQ(errors[0].pointer, c.pointer) << c.name << ": " << errors[0].Text();
+        if (c.pointer.rfind("...", 0) == 0)
+            EXPECT_EQ(errors[0].pointer.rfind(c.pointer.substr(3), 0), 0u)
+                << c.name << ": " << errors[0].Text();
+        else
+            EXPECT_EQ(errors[0].pointer, c.pointer) << c.name << ": " << errors[0].Text();
         EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos)
             << c.name << ": " << errors[0].Text();
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "TestComponents.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneDump.h"
 
 using namespace engine;
@@ -192,7 +194,28 @@ const BadContent kBad[] = {
     {"bad object holding references",
      R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Linker","target":{"ref":"/B"},"list":[{"ref":"/B"}]},{"type":"Recorder","label":false}]},{"name":"B"}]})",
      "/objects/0/components/1/label", "expected a text"},
-    {"not JSON", R"({"scene":"S","objects":[)", "", "not valid JSON"},
+    {"not JSON", R"({"scene":"S","objects":[)", "/objects/0", "not valid JSON"},
+    {"number beyond a double", R"({"scene":"S","objects":[{"name":"A","position":[0,1e400,0]}]})",
+     "/objects/0/position/1", "a number is out of range (1e400)"},
+    {"number beyond a float", R"({"scene":"S","objects":[{"name":"A","position":[0,-1e39,0]}]})",
+     "/objects/0/position/1", "out of range"},
+    {"number beyond a double in a field",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Recorder","label":"x","n":1e999}]}]})",
+     "/objects/0/components/0/n", "a number is out of range"},
+    {"reserved id key", R"({"scene":"S","objects":[{"name":"A","$id":"x"}]})", "/objects/0/$id",
+     "reserved for the loader"},
+    {"reserved source key", R"({"scene":"S","objects":[{"template":"Drone","$fsrc":5}]})", "/objects/0/$fsrc",
+     "reserved for the loader"},
+    {"reserved key in a component",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Recorder","$src":[1]}]}]})",
+     "/objects/0/components/0/$src", "reserved for the loader"},
+    {"component that is a number",
+     R"({"scene":"S","objects":[{"name":"A","components":[{"type":"Recorder"},3]}]})",
+     "/objects/0/components/1", "a component is a JSON object, found an integer"},
+    {"child that is a text", R"({"scene":"S","objects":[{"name":"A","children":[{"name":"B"},"C"]}]})",
+     "/objects/0/children/1", "an object is a JSON object, found a text"},
+    {"template named by a number", R"({"scene":"S","objects":[{"name":"A","children":[{"template":3}]}]})",
+     "/objects/0/children/0/template", "names a template, found"},
     {"no objects", R"({"scene":"S"})", "/objects", "needs an \"objects\" array"},
 };
 
@@ -220,10 +243,8 @@ TEST_P(LoaderErrors, NameTheFileAndPointerAndKeepThePreviousScene) {
         ASSERT_TRUE(rt.LoadSceneNow("Good"));
         LogCapture quiet;
         std::vector<ContentError> errors;
-        std::string sceneName =
-            std::string(bad.scene).find("\"S\"") != std::string::npos && std::string(bad.what) != "not JSON"
-                ? "S"
-                : "s";
+        // A file that breaks off after its name is still known by that name.
+        std::string sceneName = std::string(bad.scene).find("\"S\"") != std::string::npos ? "S" : "s";
         EXPECT_FALSE(rt.LoadSceneNow(sceneName, &errors)) << bad.what;
         ASSERT_FALSE(errors.empty());
         bool found = false;
@@ -253,4 +274,177 @@ TEST(TemplateErrors, BaseCyclesAndBrokenTemplatesFailCleanly) {
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "extends itself"));
     EXPECT_EQ(rt.GetScene().Spawn("Missing", {}, Identity()), nullptr);
     EXPECT_EQ(rt.GetScene().ObjectCount(), 0u) << "a failed spawn left half an object behind";
+}
+
+// ---- faults that used to abort the game, and faults hidden behind others ----
+
+namespace {
+
+// A content folder on disk, so files are read the way the game reads them.
+class ContentDir {
+public:
+    explicit ContentDir(const std::string& name)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("strikefeed-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::filesystem::create_directories(dir_ / "templates");
+    }
+    ~ContentDir() { std::filesystem::remove_all(dir_); }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+    std::string Dir() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The errors of a failed load of `scene` from `content`, which also holds a good scene that stays.
+std::vector<ContentError> FailedLoad(ContentDir& content, const std::string& scene) {
+    content.Write("scenes/good.json", R"({"scene":"Good","objects":[{"name":"Keep"}]})");
+    Runtime rt(RuntimeOptions{.headless = true, .contentDir = content.Dir()});
+    scenetest::RegisterAll(rt.Types());
+    EXPECT_TRUE(rt.LoadSceneNow("Good"));
+    LogCapture quiet;
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(rt.LoadSceneNow(scene, &errors));
+    EXPECT_EQ(rt.GetScene().Name(), "Good") << "a bad scene replaced the running one";
+    EXPECT_NE(rt.GetScene().Find("/Keep"), nullptr);
+    return errors;
+}
+
+std::string AllText(const std::vector<ContentError>& errors) {
+    std::string out;
+    for (auto& e : errors)
+        out += e.Text() + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(ContentFaults, BadTemplateValuesUnderASceneOverrideAreReported) {
+    struct Case {
+        const char* what;
+        const char* templ;
+        const char* instance;  // the scene's override of the template
+        const char* pointer;   // in templates/t.json
+        const char* text;
+    };
+    const Case cases[] = {
+        {"component type is a number",
+         R"({"template":"T","object":{"name":"T","components":[{"type":5},{"type":"Linker"}]}})",
+         R"({"template":"T","components":[{"type":"Linker","locks":[true]}]})", "/object/components/0/type",
+         "needs a \"type\""},
+        {"component type is an object",
+         R"({"template":"T","object":{"name":"T","components":[{"type":{"a":1}}]}})",
+         R"({"template":"T","components":[{"type":"Linker"}]})", "/object/components/0/type",
+         "needs a \"type\""},
+        {"component is a number",
+         R"({"template":"T","object":{"name":"T","components":[7,{"type":"Linker"}]}})",
+         R"({"template":"T","components":[{"type":"Linker","locks":[true]}]})", "/object/components/0",
+         "a component is a JSON object"},
+        {"child name is a number", R"({"template":"T","object":{"name":"T","children":[{"name":7}]}})",
+         R"({"template":"T","children":[{"name":"Camera","position":[0,1,0]}]})", "/object/children/0/name",
+         "a name is a text"},
+    };
+    for (const Case& c : cases) {
+        ContentDir content("override");
+        content.Write("templates/t.json", c.templ);
+        content.Write("scenes/s.json", std::string(R"({"scene":"S","objects":[)") + c.instance + "]}");
+        auto errors = FailedLoad(content, "S");
+        bool found = false;
+        for (auto& e : errors)
+            found |= e.file == "templates/t.json" && e.pointer == c.pointer &&
+                     e.message.find(c.text) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": got\n" << AllText(errors);
+    }
+}
+
+TEST(ContentFaults, DeepNestingIsRefusedWithItsPlace) {
+    for (const char* open : {"[", "{\"a\":"}) {
+        ContentDir content("deep");
+        std::string deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += open;
+        content.Write("scenes/s.json", R"({"scene":"S","objects":[{"name":"A","position":)" + deep);
+        auto errors = FailedLoad(content, "S");
+        ASSERT_EQ(errors.size(), 1u) << AllText(errors);
+        EXPECT_EQ(errors[0].file, "scenes/s.json");
+        EXPECT_EQ(errors[0].pointer.rfind("/objects/0/position/", 0), 0u) << errors[0].Text();
+        EXPECT_NE(errors[0].message.find("nests deeper than " + std::to_string(kMaxJsonDepth)),
+                  std::string::npos)
+            << errors[0].Text();
+    }
+}
+
+TEST(ContentFaults, ABrokenTemplateIsNamedOnceNotForEveryInstance) {
+    const char* brokenTemplates[] = {
+        R"({"template":"Crate","object":{"name":"Crate",)",                   // cut off after its name
+        R"({"template":"Crate","object":{"name":"Crate","$id":1}})",          // a reserved key
+        R"({"template":"Crate","object":{"name":"Crate","scale":[1e500]}})",  // out of range
+    };
+    for (const char* templ : brokenTemplates) {
+        ContentDir content("broken-template");
+        content.Write("templates/crate.json", templ);
+        std::string objects;
+        for (int i = 0; i < 30; ++i)
+            objects += std::string(i ? "," : "") + R"({"template":"Crate","position":[)" + std::to_string(i) +
+                       ",0,0]}";
+        content.Write("scenes/yard.json", R"({"scene":"Yard","objects":[)" + objects + "]}");
+        auto errors = FailedLoad(content, "Yard");
+        ASSERT_EQ(errors.size(), 1u) << templ << ":\n" << AllText(errors);
+        EXPECT_EQ(errors[0].file, "templates/crate.json") << errors[0].Text();
+
+        Runtime rt(RuntimeOptions{.headless = true, .contentDir = content.Dir()});
+        scenetest::RegisterAll(rt.Types());
+        auto all = rt.Content().CheckAll();
+        ASSERT_EQ(all.size(), 1u) << templ << ":\n" << AllText(all);
+        EXPECT_EQ(all[0].Text(), errors[0].Text());
+    }
+}
+
+TEST(ContentFaults, TheCheckerListsEveryFaultOfAFile) {
+    ContentDir content("every-fault");
+    content.Write("templates/drone.json", R"({"template":"Drone","object":{"name":"Drone","tag":7}})");
+    content.Write("scenes/s.json", R"({"scene":"S","objects":[
+        {"name":"A","components":[{"type":"Recorder","lable":"x"},{"type":"Linker","target":{"ref":"/Nobody"}}]},
+        {"name":"B","components":[{"type":"Linker","recorder":{"ref":"/C"},"target":{"ref":"/Ghost"}}]},
+        {"template":"Missing"},
+        {"template":"Drone"},
+        {"name":"C","position":[1,2]}]})");
+    Runtime rt(RuntimeOptions{.headless = true, .contentDir = content.Dir()});
+    scenetest::RegisterAll(rt.Types());
+    std::vector<std::string> texts;
+    for (auto& e : rt.Content().CheckAll())
+        texts.push_back(e.Text());
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> expected = {
+        "scenes/s.json at /objects/0/components/0/lable: Recorder has no field \"lable\"",
+        "scenes/s.json at /objects/0/components/1/target: the reference \"/Nobody\" names no object",
+        "scenes/s.json at /objects/1/components/0/recorder: the object \"/C\" has no component of the type "
+        "this field needs",
+        "scenes/s.json at /objects/1/components/0/target: the reference \"/Ghost\" names no object",
+        "scenes/s.json at /objects/2/template: no template named \"Missing\"",
+        "scenes/s.json at /objects/4/position: expected an array of 3 numbers, found an array",
+        "templates/drone.json at /object/tag: a tag is a text, found an integer",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST(ContentFaults, TemplatesThatMultiplyAreStoppedWithAnError) {
+    // Each level holds ten of the next: a million objects from six small files.
+    ContentDir content("multiply");
+    for (int level = 0; level < 6; ++level) {
+        std::string kids;
+        for (int i = 0; level < 5 && i < 10; ++i)
+            kids += std::string(i ? "," : "") + R"({"template":"L)" + std::to_string(level + 1) +
+                    R"(","name":"k)" + std::to_string(i) + "\"}";
+        content.Write("templates/l" + std::to_string(level) + ".json",
+                      R"({"template":"L)" + std::to_string(level) + R"(","object":{"name":"L","children":[)" +
+                          kids + "]}}");
+    }
+    content.Write("scenes/s.json", R"({"scene":"S","objects":[{"template":"L0"}]})");
+    auto errors = FailedLoad(content, "S");
+    ASSERT_EQ(errors.size(), 1u) << AllText(errors);
+    EXPECT_NE(errors[0].message.find("expand to more than 100000 objects"), std::string::npos)
+        << errors[0].Text();
 }
