@@ -122,11 +122,13 @@ def base():
 def drive_bases():
     return [
         {"template": "Tracked Vehicle Base", "base": "Vehicle Base",
-         "comment": "A target on tracks: the tracked drive is what its damage stops.",
-         "object": obj("Tracked Vehicle Base", comps=[{"type": "TankVehicle"}])},
+         "comment": "A target on tracks: the tracked drive (what its damage stops) and the track animation. "
+                    "Each type adds its wheel simulations, belts and route.",
+         "object": obj("Tracked Vehicle Base", comps=[{"type": "TankVehicle"}, {"type": "TrackedVehicle"}])},
         {"template": "Wheeled Vehicle Base", "base": "Vehicle Base",
-         "comment": "A target on wheels: the waypoint AI is what its damage stops.",
-         "object": obj("Wheeled Vehicle Base", comps=[{"type": "VehicleAI"}])},
+         "comment": "A target on wheels: the waypoint AI (what its damage stops) and the wheel meshes kept on "
+                    "their simulations. Each type adds its wheel simulations and route.",
+         "object": obj("Wheeled Vehicle Base", comps=[{"type": "VehicleAI"}, {"type": "WheeledVehicle", "isAI": True}])},
         {"template": "Static Vehicle Base", "base": "Vehicle Base",
          "comment": "A target that never drives (command post, surveillance mast).",
          "object": obj("Static Vehicle Base")},

@@ -377,6 +377,7 @@ def wheels(v, d, w, x, zs, color, front_count, broken=False):
                 v.wheel(bn, (sx * x, d / 2, z), d, w, color, broken=True, active=False)
                 wb.append(ref(bn))
     v.fields.update(wheels1=w1, wheels2=w2)
+    v.wheel_geometry = (d, x, list(zs), front_count)
     if broken:
         v.fields["wheels1Broken"] = wb
 
