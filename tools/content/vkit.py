@@ -211,12 +211,12 @@ class Vehicle:
         n = 2 * g["wheels"]
         sims = {}
         for side in ("Left", "Right"):
-            sims[side] = [self.wheel_sim(name, pos, g["r"], n, sideways=0.08) for name, pos in self.track_wheels[side]]
+            sims[side] = [self.wheel_sim(name, pos, g["r"], n, sideways=0.05) for name, pos in self.track_wheels[side]]
         # Force per hull tonne for about 1 m/s^2 from rest; drag holds the cruise near 6 m/s, under the
         # top speed, so the speed limit seldom cuts the torque the turns need.
         torque = self.mass * 1.0 / n * g["r"]
         self.root_extra.append({
-            "type": "TankVehicle", "maxMotorTorque": round(torque), "maxSpeed": 9,
+            "type": "TankVehicle", "maxMotorTorque": round(torque), "maxSpeed": 9, "turnRate": 1.5,
             # With a waypoint to the right the drive gives rightTrackWheels the larger torque, so the left
             # wheels go there to turn the hull toward it.
             "leftTrackWheels": sims["Right"], "rightTrackWheels": sims["Left"], "exhaustSmoke": ref("Exhaust")})
