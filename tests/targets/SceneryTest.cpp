@@ -57,7 +57,7 @@ TEST_F(SceneryScene, AFireKeepsItsSmokeUprightAndLeavesItBehindAfterTwentySecond
     SceneObject* smoke = scene().CreateObject("Smoke", fire);
     fire->Add<game::FireUpwards>()->smoke = smoke->Self();
     rt.RunFrames(1);
-    EXPECT_LT(AngleBetween(smoke->Rotation(), Identity()), 0.01f) << "the smoke does not rise straight up";
+    EXPECT_LT(Angle(smoke->Forward(), Up()), 0.01f) << "the smoke does not rise straight up";
     Seconds(19.9f);
     EXPECT_EQ(smoke->Parent(), fire);
     Seconds(0.2f);
@@ -82,7 +82,7 @@ TEST_F(SceneryScene, ACupolaFireIsUprightFromTheFirstFrameAndKeepsItsSmoke) {
     f->isCupola = true;
     rt.RunFrames(1);
     EXPECT_EQ(fire->LocalRotation(), Identity());
-    EXPECT_LT(AngleBetween(smoke->Rotation(), Identity()), 0.01f);
+    EXPECT_LT(Angle(smoke->Forward(), Up()), 0.01f);
     Seconds(25);
     EXPECT_EQ(smoke->Parent(), fire) << "a cupola fire must never detach its smoke";
 }

@@ -28,8 +28,11 @@ def fire():
                 emissive=[1.0, 0.45, 0.08], castShadows=False, unlit=True)
     return {
         "template": "Vehicle Fire",
-        "comment": "Flames with a column of black smoke; the object points its +z up, as emitters shoot along +z.",
-        "object": obj("Vehicle Fire", rot=(-90, 0, 0), comps=[flame], children=[
+        "comment": "Flames with a column of black smoke; the object points its +z up, as emitters shoot along +z. "
+                   "The smoke keeps rising straight up while the part under it tumbles; 20 s after it is lit "
+                   "the smoke is left standing and 20 s later the flames go out.",
+        "object": obj("Vehicle Fire", rot=(-90, 0, 0), comps=[flame, {"type": "FireUpwards", "smoke": ref("Smoke")}],
+                      children=[
             obj("Smoke", pos=(0, 0, 0.8), comps=[smoke]),
             obj("Embers", comps=[glow]),
         ]),
