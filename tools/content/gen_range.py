@@ -214,7 +214,7 @@ def practice_target():
              part("box", (1.2, 0.1, 1.2), (0, 0.05, 0), "#55503f")]
     return obj("Practice Target", pos=(PRACTICE_TARGET[0], 0, PRACTICE_TARGET[1]), comps=[
         mesh(board), box_shape((1.4, 2.6, 0.3), (0, 1.3, 0)),
-        {"type": "TargetPractice", "moveSpeed": 3, "radius": 5}])
+        {"type": "TargetPractice", "moveSpeed": 3, "radius": 5}], children=[facing_label("PRACTICE TARGET", 3.4)])
 
 
 def test_tank():
@@ -237,7 +237,32 @@ def test_tank():
                 "drag": 2.0, "additive": False}])]),
             obj("Missile Rail", pos=(0.9, 0.9, 0.4)),
             obj("Gunner Camera", pos=(0, 1.6, -3.5), rot=(8, 0, 0), comps=[
-                {"type": "Camera", "fieldOfView": 60, "active": False}])])])
+                {"type": "Camera", "fieldOfView": 60, "active": False}])]),
+        facing_label("TEST TANK  W A S D", 5.5)])
+
+
+def facing_label(text, height):
+    """A world-space label that always turns to the camera."""
+    return obj("Label", pos=(0, height, 0), comps=[
+        {"type": "Canvas", "worldSpace": True, "size": [500, 90], "metresPerUnit": 0.012},
+        {"type": "UIFaceCameraWorldSpace"}], children=[
+        obj("Text", comps=[{"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                           {"type": "TextLabel", "text": text, "fontSize": 60, "alignment": "Center",
+                            "color": "#f2efe6"}])])
+
+
+def dressing():
+    """Grass round the pad and the loop road, and dust over the loop's open ground."""
+    painters = []
+    for i, (x, z, sx, sz, spacing) in enumerate([(0, 22, 46, 30, 2.0), (105, -95, 110, 110, 3.0)]):
+        painters.append(obj(f"Grass Patch {i + 1}", comps=[
+            {"type": "BoxShape", "size": [sx, 2, sz], "center": [x, 0, z], "isTrigger": True, "enabled": False},
+            {"type": "TerrainPainter", "grassTemplate": "Grass Tuft", "density": spacing,
+             "boxCollider": ref(f"/Grass/Grass Patch {i + 1}")}]))
+    dust = [obj(f"Dust {i + 1}", pos=(x, 5, z), comps=[
+        {"type": "GroundDust", "dustTemplate": "Ground Dust", "groundLayer": (1 << 8) | (1 << 11)}])
+        for i, (x, z) in enumerate([(105, -95), (60, -60), (150, -130)])]
+    return [obj("Grass", children=painters), obj("Dust", children=dust)]
 
 
 def existing_templates():
@@ -266,7 +291,7 @@ def scene():
         {"type": "Camera", "fieldOfView": 55, "priority": 0, "farClip": 1500}])
     objects = [sky, camera, terrain_root, bounds(), props()]
     objects += vehicles(existing_templates())
-    objects += loop_traffic() + [practice_target(), test_tank()]
+    objects += loop_traffic() + [practice_target(), test_tank()] + dressing()
     return {
         "scene": "Training Range",
         "comment": "A 600 m x 600 m flight range: rolling ground, a dirt road with a parked column of every "
