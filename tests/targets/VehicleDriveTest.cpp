@@ -10,6 +10,7 @@
 #include "Scripts/shared/Angles.h"
 #include "Scripts/shared/Vocabulary.h"
 #include "Scripts/targets/ATGM.h"
+#include "Scripts/targets/GAZTigr.h"
 #include "Scripts/targets/TankVehicle.h"
 #include "Scripts/targets/TrackedVehicle.h"
 #include "Scripts/targets/Vehicle.h"
@@ -25,6 +26,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Wheel.h"
+#include "engine/render/AnimationState.h"
 #include "engine/render/Module.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/TrackBelt.h"
@@ -523,6 +525,84 @@ TEST_F(DriveScene, TrackPartsStayStillAtRestAndMoveWithTheHull) {
     float expected = std::fmod(glm::degrees(2 / 0.31f), 360.0f);
     EXPECT_NEAR(turned, expected > 180 ? 360 - expected : expected, 3) << "the road wheel did not roll";
     EXPECT_GT(glm::length(anim->trackL->Links()[0]->LocalPosition() - firstLink), 0.5f);
+}
+
+// ---- the Tigr's own damage effects ----
+
+TEST_F(DriveScene, TigrDamageEffectsStopTheCarAndBlastWhatIsNear) {
+    SceneObject* car = Car({0, 20, 0});
+    body->useGravity = false;
+    auto* ai = car->Add<game::VehicleAI>();
+    auto* drive = car->Add<game::WheeledVehicle>();
+    auto* vehicle = car->Add<game::Vehicle>();
+    vehicle->Name = "GAZ Tigr";
+    auto* tigr = car->Add<game::GAZTigr>();
+    tigr->vehicle = HandleTo(vehicle);
+    tigr->vehicleAI = HandleTo(ai);
+    tigr->wheeledVehicle = HandleTo(drive);
+    auto child = [&](const std::string& name, bool active = true) {
+        SceneObject* o = scene().CreateObject(name, car);
+        o->SetActive(active);
+        return o;
+    };
+    tigr->hood = child("Hood")->Self();
+    tigr->engineFires = {child("Engine Fire", false)->Self()};
+    tigr->frontWheels = {child("Front Wheels")->Self()};
+    tigr->frontWheelsBroken = {child("Front Wheels Broken", false)->Self()};
+    tigr->windows = {child("Windows")->Self()};
+    tigr->windowsBroken = {child("Windows Broken", false)->Self()};
+    tigr->frontDoors = {child("Front Door")->Self()};
+    auto* passenger = child("Passenger")->Add<render::AnimationState>();
+    passenger->parameters = {{"VehicleHit", "bool", 0}};
+    tigr->passenger = {HandleTo(passenger)};
+    SceneObject* origin = scene().CreateObject("Engine Blast");
+    origin->SetPosition({0, 20, 2});
+    tigr->engineExplosionTransform = origin->Self();
+    tigr->engineExplosionRadius = 6;
+    tigr->engineExplosionForce = 30;
+    auto probe = [&](Vec3 at) {
+        SceneObject* o = scene().CreateObject("Probe");
+        o->SetPosition(at);
+        o->Add<BoxShape>()->size = Vec3(0.5f);
+        auto* b = o->Add<RigidBody>();
+        b->useGravity = false;
+        return b;
+    };
+    RigidBody* nearBody = probe({0, 20, 5});
+    RigidBody* farBody = probe({0, 20, 9});
+    car->SetActive(true);
+    rt.RunFrames(1);
+
+    tigr->EngineDestroyed();
+    rt.RunFrames(1);
+    EXPECT_TRUE(tigr->engineFires[0]->ActiveSelf());
+    EXPECT_TRUE(tigr->hood->Get<RigidBody>()) << "the hood did not come loose";
+    EXPECT_FALSE(tigr->frontWheels[0]->ActiveSelf());
+    EXPECT_TRUE(tigr->frontWheelsBroken[0]->ActiveSelf());
+    EXPECT_EQ(drive->motorForce, 0);
+    EXPECT_EQ(drive->brakeForce, 50);
+    EXPECT_FALSE(ai->Enabled());
+    EXPECT_FALSE(passenger->GetBool("VehicleHit")) << "the engine case spares the passengers";
+    EXPECT_GT(nearBody->Velocity().z, 1)
+        << "the blast did not push a body inside its radius away from the origin";
+    EXPECT_EQ(farBody->Velocity(), Vec3(0)) << "the blast reached past its radius";
+
+    tigr->Crew1Destroyed();
+    EXPECT_TRUE(passenger->GetBool("VehicleHit"));
+    EXPECT_TRUE(tigr->frontDoors[0]->Get<RigidBody>());
+    EXPECT_FALSE(tigr->windows[0]->ActiveSelf());
+    EXPECT_TRUE(tigr->windowsBroken[0]->ActiveSelf());
+
+    struct Case {
+        float health;
+        bool damaged, dead;
+    } cases[] = {{100, false, false}, {40, true, false}, {0, false, true}};
+    for (const Case& c : cases) {
+        vehicle->Health = c.health;
+        tigr->SetVehicleStatus();
+        EXPECT_EQ(vehicle->isDamaged, c.damaged) << c.health;
+        EXPECT_EQ(vehicle->isDead, c.dead) << c.health;
+    }
 }
 
 // ---- missile ----
