@@ -35,6 +35,10 @@ void TrackedVehicle::ShapeBelt(engine::render::TrackBelt* belt, const TransformL
     if (n > 0 && nodes.size() > n) follow(nodes.size() - 1, n - 1);
 }
 
+void TrackedVehicle::OnCreated() {
+    if (!rb) rb = engine::HandleTo(Object().Get<engine::RigidBody>());
+}
+
 void TrackedVehicle::OnFrame() {
     engine::RigidBody* body = rb.Get();
     if (!body) return;

@@ -15,8 +15,8 @@ class TrackedVehicle : public engine::Component {
 public:
     using TransformList = std::vector<engine::Handle<engine::SceneObject>>;
 
-    engine::Handle<engine::RigidBody> rb;
-    TransformList wheelsR, wheelsL;  // road wheels, front to back
+    engine::Handle<engine::RigidBody> rb;  // the hull's own body unless the scene names another
+    TransformList wheelsR, wheelsL;        // road wheels, front to back
     engine::Handle<engine::SceneObject> sproketR, sproketL;
     engine::Handle<engine::SceneObject> frontR, frontL;
     engine::Handle<engine::render::TrackBelt> trackL, trackR;
@@ -26,6 +26,7 @@ public:
     float wheelRadius = 0.31f;  // metres
     float duration = 1;
 
+    void OnCreated() override;
     void OnFrame() override;
 
     static void Describe(engine::Describer<TrackedVehicle>& d) {
