@@ -885,10 +885,19 @@ struct PhysicsWorld::Impl {
 
             float slip = w->spin_ * r - glm::dot(v, f);
             float bodyF = float(rb->computeImpulseDenominator(c.point, ToBt(f))) * float(shareCount);
-            float impulse = slip / (r * r / I + bodyF);
             float maxF = grip * std::max(0.0f, w->forwardStiffness);
-            float fx = Clamp(impulse / dt, -maxF, maxF);
-            w->spin_ -= fx * r / I * dt;
+            float fx;
+            if (w->brakeTorque > 0 && w->spin_ == 0) {
+                // A wheel the brake has stopped stays held while the brake can take the ground's pull:
+                // the body alone takes the impulse, so a braked vehicle stops instead of only trading
+                // its speed into the wheel's spin step after step.
+                float hold = std::min(maxF, w->brakeTorque / r);
+                fx = Clamp(slip / std::max(bodyF, 1e-9f) / dt, -hold, hold);
+            } else {
+                float impulse = slip / (r * r / I + bodyF);
+                fx = Clamp(impulse / dt, -maxF, maxF);
+                w->spin_ -= fx * r / I * dt;
+            }
 
             float bodyS = float(rb->computeImpulseDenominator(c.point, ToBt(s))) * float(shareCount);
             float side = -glm::dot(v, s) / std::max(bodyS, 1e-9f);

@@ -1,5 +1,6 @@
 #include "engine/render/TrackBelt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -23,6 +24,19 @@ void TrackBelt::ReadNodes() {
         sn.up = r * engine::Up();
         out.push_back(sn);
     }
+    // Most steps the nodes stand where they stood (a belt moves by its scroll); the arc-length table is
+    // only rebuilt when they moved.
+    // Rounding in the world-to-belt round trip of a moving hull must not count as a move.
+    auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-4f; };
+    auto same = [&](const SplineNode& a, const SplineNode& b) {
+        return near(a.position, b.position) && near(a.handle, b.handle) && near(a.up, b.up);
+    };
+    const auto& now = spline_.Nodes();
+    if (now.size() == out.size() && std::equal(now.begin(), now.end(), out.begin(), same)) {
+        nodesMoved_ = false;
+        return;
+    }
+    nodesMoved_ = true;
     spline_.SetNodes(std::move(out));
 }
 
@@ -57,6 +71,10 @@ void TrackBelt::Place() {
     ReadNodes();
     float length = spline_.Length();
     if (length <= 0) return;
+    // A belt whose loop and scroll are as they were keeps its links where they are.
+    if (!nodesMoved_ && placedScroll_ == scrollPosition && placedLinks_ == links_.size()) return;
+    placedScroll_ = scrollPosition;
+    placedLinks_ = links_.size();
     for (size_t i = 0; i < links_.size(); ++i) {
         SceneObject* l = links_[i].Get();
         if (!l) continue;

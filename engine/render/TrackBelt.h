@@ -8,6 +8,7 @@
 // node's forward axis gives its handle direction, its up axis the links' up.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "engine/render/Spline.h"
@@ -47,6 +48,9 @@ private:
     Spline spline_;
     std::vector<Handle<SceneObject>> links_;
     bool laid_ = false;
+    bool nodesMoved_ = true;    // the last ReadNodes changed the loop
+    float placedScroll_ = NAN;  // the scroll the links were last placed at
+    size_t placedLinks_ = 0;
 };
 
 }  // namespace engine::render

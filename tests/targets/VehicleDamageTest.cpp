@@ -32,6 +32,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereShape.h"
+#include "engine/physics/Wheel.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/AnimationState.h"
 #include "engine/render/DecalProjector.h"
@@ -207,7 +208,11 @@ protected:
             near[n] = Probe(o->Position() + Vec3(0, 0, 3));
             far[n] = Probe(o->Position() + Vec3(0, 0, 5));
         }
-        if (Tracked(type)) tracks = root->Add<game::TankVehicle>();
+        if (Tracked(type)) {
+            tracks = root->Add<game::TankVehicle>();
+            for (auto* side : {&tracks->leftTrackWheels, &tracks->rightTrackWheels})
+                side->push_back(HandleTo(scene().CreateObject("track wheel", root)->Add<Wheel>()));
+        }
         if (Wheeled(type)) ai = root->Add<game::VehicleAI>();
         root->SetActive(true);
         return v;
@@ -239,9 +244,17 @@ protected:
     }
 
     bool DriveStopped() const {
-        if (tracks) return tracks->maxMotorTorque == 0;
+        if (tracks) return TracksBraked();
         if (ai) return !ai->Enabled();
         return false;
+    }
+
+    // No torque left, and every track wheel holding against rolling as the brakes set it.
+    bool TracksBraked() const {
+        for (auto* side : {&tracks->leftTrackWheels, &tracks->rightTrackWheels})
+            for (const auto& w : *side)
+                if (!w || w->wheelDampingRate != 100) return false;
+        return tracks->maxMotorTorque == 0;
     }
 
     static bool Moved(const RigidBody* b) { return glm::length(b->Velocity()) > 1; }
@@ -534,9 +547,8 @@ TEST_F(VehicleScene, TestKeyBrakesTheTracksOnlyOnTestVehicles) {
         e.key = input::KeyFromName("B");
         input.Inject(e);
         rt.RunFrames(1);
-        EXPECT_EQ(tracks->maxMotorTorque == 0, isTest)
-            << (isTest ? "B did not stop the test vehicle"
-                       : "B stopped a vehicle that is not a test vehicle");
+        EXPECT_EQ(TracksBraked(), isTest) << (isTest ? "B did not stop the test vehicle"
+                                                     : "B stopped a vehicle that is not a test vehicle");
         e.kind = input::InputEventKind::KeyUp;
         input.Inject(e);
         rt.RunFrames(1);

@@ -51,6 +51,32 @@ def bush():
     }
 
 
+def grass():
+    blades = []
+    for i, (x, z, h, yaw, c) in enumerate([(0, 0, 0.55, 0, "#6f8a3c"), (0.12, 0.05, 0.42, 35, "#7f9845"),
+                                           (-0.1, 0.08, 0.48, -40, "#657f35"), (0.04, -0.11, 0.36, 80, "#889e4d")]):
+        blades.append(part("box", (0.05, h, 0.22), (x, h / 2, z), c, rot=(8 if i % 2 else -8, yaw, 0)))
+    return {
+        "template": "Grass Tuft",
+        "comment": "A tuft of grass blades scattered by a terrain painter; drawn only, casts no shadow.",
+        "object": obj("Grass Tuft", comps=[mesh(blades, castShadows=False)]),
+    }
+
+
+def ground_dust():
+    return {
+        "template": "Ground Dust",
+        "comment": "A slow haze of dust hanging over dry ground; +z points up once placed.",
+        "object": obj("Ground Dust", comps=[{
+            "type": "ParticleEmitter", "startLifetime": 7, "startSpeed": 0.35, "startSize": 3.5,
+            "startColor": [0.66, 0.6, 0.48, 0.22], "variation": 0.4, "emissionRate": 1.6, "maxParticles": 20,
+            "gravity": 0, "drag": 0.1, "coneAngle": 70, "radius": 4, "additive": False,
+            "colorOverLife": [{"time": 0, "color": [1, 1, 1, 0]}, {"time": 0.3, "color": [1, 1, 1, 1]},
+                              {"time": 1, "color": [1, 1, 1, 0]}],
+            "sizeOverLife": [{"time": 0, "value": 0.6}, {"time": 1, "value": 1.6}]}]),
+    }
+
+
 def crate():
     s = 1.1
     wood, band = "#8a6a3e", "#5e4526"
@@ -201,7 +227,8 @@ def launch_pad():
 def main():
     for name, t in [("pine-tree", pine()), ("broadleaf-tree", broadleaf()), ("bush", bush()),
                     ("wooden-crate", crate()), ("ammo-boxes", ammo_boxes()), ("brick-wall", brick_wall()),
-                    ("sandbag-wall", sandbags()), ("ruined-house", ruined_house()), ("launch-pad", launch_pad())]:
+                    ("sandbag-wall", sandbags()), ("ruined-house", ruined_house()), ("launch-pad", launch_pad()),
+                    ("grass-tuft", grass()), ("ground-dust", ground_dust())]:
         write(f"templates/props/{name}.json", t)
 
 

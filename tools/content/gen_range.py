@@ -32,6 +32,13 @@ COLUMN_Z = 45.0
 ROAD_EW = [(-290, 52), (-200, 46), (-120, COLUMN_Z), (120, COLUMN_Z), (200, 40), (290, 30)]
 ROAD_NS = [(0, COLUMN_Z), (0, 10), (-8, -60), (-30, -150), (-45, -290)]
 
+# The loop road south-east of the pad, driven round by a wheeled and a tracked target.
+LOOP_CENTRE, LOOP_RADIUS, LOOP_POINTS = (105.0, -95.0), 42.0, 12
+LOOP = [(LOOP_CENTRE[0] + LOOP_RADIUS * math.sin(2 * math.pi * k / LOOP_POINTS),
+         LOOP_CENTRE[1] + LOOP_RADIUS * math.cos(2 * math.pi * k / LOOP_POINTS)) for k in range(LOOP_POINTS)]
+PRACTICE_TARGET = (-60.0, 95.0)
+TEST_TANK = (-150.0, -20.0)
+
 VEHICLES = ["T-72", "M1A1", "TUTEL", "BMP-2", "MT-LB", "MT-LB 6MB", "M113",
             "BTR-80", "BTR-82", "VAB", "HMMWV", "GAZ Tigr", "Command Post", "Murom-P"]
 
@@ -110,7 +117,7 @@ def bounds():
 
 
 def near_road(x, z, margin):
-    for pts in (ROAD_EW, ROAD_NS):
+    for pts in (ROAD_EW, ROAD_NS, LOOP + LOOP[:1]):
         for (x0, z0), (x1, z1) in zip(pts, pts[1:]):
             dx, dz = x1 - x0, z1 - z0
             t = max(0, min(1, ((x - x0) * dx + (z - z0) * dz) / (dx * dx + dz * dz)))
@@ -184,6 +191,80 @@ def vehicles(existing):
     return out
 
 
+def loop_traffic():
+    """A BTR-80 and a BMP-2 driving the loop road clockwise, on opposite sides of it."""
+    out = [obj("Loop Route", children=[obj(f"WP {k + 1}", pos=(x, 0.6, z)) for k, (x, z) in enumerate(LOOP)])]
+    for name, template, start, drive in (("Loop BTR-80", "BTR-80", 0, "VehicleAI"),
+                                         ("Loop BMP-2", "BMP-2", LOOP_POINTS // 2, "TankVehicle")):
+        x, z = LOOP[start]
+        nx, nz = LOOP[(start + 1) % LOOP_POINTS]
+        yaw = math.degrees(math.atan2(nx - x, nz - z))
+        order = [(start + 1 + k) % LOOP_POINTS for k in range(LOOP_POINTS)]
+        out.append(obj(name, template=template, pos=(x, 0.02, z), rot=(0, yaw, 0), comps=[
+            {"type": drive, "waypoints": [ref(f"/Loop Route/WP {k + 1}") for k in order]}]))
+    return out
+
+
+def practice_target():
+    """A board on a post that wanders inside a 5 m circle: something small and moving to aim at."""
+    board = [part("box", (0.12, 1.6, 0.12), (0, 0.8, 0), "#6b5a3a"),
+             part("cylinder", (1.4, 0.08, 1.4), (0, 1.9, 0), "#f2efe6", rot=(90, 0, 0), seg=16),
+             part("cylinder", (0.95, 0.1, 0.95), (0, 1.9, 0), "#d8201c", rot=(90, 0, 0), seg=16),
+             part("cylinder", (0.45, 0.12, 0.45), (0, 1.9, 0), "#f2efe6", rot=(90, 0, 0), seg=12),
+             part("box", (1.2, 0.1, 1.2), (0, 0.05, 0), "#55503f")]
+    return obj("Practice Target", pos=(PRACTICE_TARGET[0], 0, PRACTICE_TARGET[1]), comps=[
+        mesh(board), box_shape((1.4, 2.6, 0.3), (0, 1.3, 0)),
+        {"type": "TargetPractice", "moveSpeed": 3, "radius": 5}], children=[facing_label("PRACTICE TARGET", 3.4)])
+
+
+def test_tank():
+    """A T-72 parked at the west edge of the pad area in the keyboard test mode: W/A/S/D drive it, the arrow
+    keys lay the gun, Space fires and M launches a missile at the column's T-72."""
+    x, z = TEST_TANK
+    return obj("Test Tank", template="T-72", pos=(x, 0.02, z), rot=(0, 90, 0), comps=[
+        {"type": "TankVehicle", "ISDRIVABLE": True, "isShooter": True, "turret": ref("/Test Tank/Turret"),
+         "barrel": ref("/Test Tank/Turret/Gun"), "barrelExit": ref("/Test Tank/Turret/Gun/Muzzle"), "turretBody": ref("/Test Tank"),
+         "forcePoint": ref("/Test Tank/Turret/Gun/Muzzle"), "blowbackForce": 20000, "bulletSpeed": 9000,
+         "bulletTemplate": "Tank Shell", "missileTemplate": "Guided Missile",
+         "launchPoint": ref("/Test Tank/Turret/Missile Rail"), "ATGMTarget": ref("/T-72"),
+         "camera": ref("/Test Tank/Turret/Gunner Camera"), "particleSystems": [ref("/Test Tank/Turret/Gun/Muzzle")]},
+        {"type": "Vehicle", "isTest": True}], children=[
+        obj("Turret", children=[
+            obj("Gun", children=[obj("Muzzle", pos=(0, 0, 5.2), comps=[{
+                "type": "ParticleEmitter", "playOnStart": False, "looping": False, "duration": 0.2,
+                "startLifetime": 0.5, "startSpeed": 6, "startSize": 1.2, "startColor": [0.8, 0.78, 0.74, 0.8],
+                "emissionRate": 0, "bursts": [{"time": 0, "count": 14}], "maxParticles": 30, "coneAngle": 20,
+                "drag": 2.0, "additive": False}])]),
+            obj("Missile Rail", pos=(0.9, 0.9, 0.4)),
+            obj("Gunner Camera", pos=(0, 1.6, -3.5), rot=(8, 0, 0), comps=[
+                {"type": "Camera", "fieldOfView": 60, "active": False}])]),
+        facing_label("TEST TANK  W A S D", 5.5)])
+
+
+def facing_label(text, height):
+    """A world-space label that always turns to the camera."""
+    return obj("Label", pos=(0, height, 0), comps=[
+        {"type": "Canvas", "worldSpace": True, "size": [500, 90], "metresPerUnit": 0.012},
+        {"type": "UIFaceCameraWorldSpace"}], children=[
+        obj("Text", comps=[{"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                           {"type": "TextLabel", "text": text, "fontSize": 60, "alignment": "Center",
+                            "color": "#f2efe6"}])])
+
+
+def dressing():
+    """Grass round the pad and the loop road, and dust over the loop's open ground."""
+    painters = []
+    for i, (x, z, sx, sz, spacing) in enumerate([(0, 22, 46, 30, 2.0), (105, -95, 110, 110, 3.0)]):
+        painters.append(obj(f"Grass Patch {i + 1}", comps=[
+            {"type": "BoxShape", "size": [sx, 2, sz], "center": [x, 0, z], "isTrigger": True, "enabled": False},
+            {"type": "TerrainPainter", "grassTemplate": "Grass Tuft", "density": spacing,
+             "boxCollider": ref(f"/Grass/Grass Patch {i + 1}")}]))
+    dust = [obj(f"Dust {i + 1}", pos=(x, 5, z), comps=[
+        {"type": "GroundDust", "dustTemplate": "Ground Dust", "groundLayer": (1 << 8) | (1 << 11)}])
+        for i, (x, z) in enumerate([(105, -95), (60, -60), (150, -130)])]
+    return [obj("Grass", children=painters), obj("Dust", children=dust)]
+
+
 def existing_templates():
     import json
     names = set()
@@ -205,15 +286,18 @@ def scene():
          "shadowDistance": 160, "shadowSoftness": 1.5},
     ])
     terrain_root = obj("Terrain", children=[terrain(), road("Road East-West", ROAD_EW),
-                                            road("Road North-South", ROAD_NS)])
+                                            road("Road North-South", ROAD_NS), road("Loop Road", LOOP + LOOP[:1])])
     camera = obj("Main Camera", pos=(0, 32, -62), rot=(17, 0, 0), comps=[
         {"type": "Camera", "fieldOfView": 55, "priority": 0, "farClip": 1500}])
     objects = [sky, camera, terrain_root, bounds(), props()]
     objects += vehicles(existing_templates())
+    objects += loop_traffic() + [practice_target(), test_tank()] + dressing()
     return {
         "scene": "Training Range",
         "comment": "A 600 m x 600 m flight range: rolling ground, a dirt road with a parked column of every "
-                   "target vehicle, props to blast, invisible boundary walls and an empty launch pad at the origin. "
+                   "target vehicle, a loop road with a wheeled and a tracked target driving round it, a wandering "
+                   "practice target, a test tank for keyboard driving at the west edge, props to blast, invisible "
+                   "boundary walls and an empty launch pad at the origin. "
                    "Vehicles are root objects, since a strike looks for the Vehicle on the root of what it touched.",
         "objects": objects,
     }

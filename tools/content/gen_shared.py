@@ -28,8 +28,11 @@ def fire():
                 emissive=[1.0, 0.45, 0.08], castShadows=False, unlit=True)
     return {
         "template": "Vehicle Fire",
-        "comment": "Flames with a column of black smoke; the object points its +z up, as emitters shoot along +z.",
-        "object": obj("Vehicle Fire", rot=(-90, 0, 0), comps=[flame], children=[
+        "comment": "Flames with a column of black smoke; the object points its +z up, as emitters shoot along +z. "
+                   "The smoke keeps rising straight up while the part under it tumbles; 20 s after it is lit "
+                   "the smoke is left standing and 20 s later the flames go out.",
+        "object": obj("Vehicle Fire", rot=(-90, 0, 0), comps=[flame, {"type": "FireUpwards", "smoke": ref("Smoke")}],
+                      children=[
             obj("Smoke", pos=(0, 0, 0.8), comps=[smoke]),
             obj("Embers", comps=[glow]),
         ]),
@@ -122,11 +125,13 @@ def base():
 def drive_bases():
     return [
         {"template": "Tracked Vehicle Base", "base": "Vehicle Base",
-         "comment": "A target on tracks: the tracked drive is what its damage stops.",
-         "object": obj("Tracked Vehicle Base", comps=[{"type": "TankVehicle"}])},
+         "comment": "A target on tracks: the tracked drive (what its damage stops) and the track animation. "
+                    "Each type adds its wheel simulations, belts and route.",
+         "object": obj("Tracked Vehicle Base", comps=[{"type": "TankVehicle"}, {"type": "TrackedVehicle"}])},
         {"template": "Wheeled Vehicle Base", "base": "Vehicle Base",
-         "comment": "A target on wheels: the waypoint AI is what its damage stops.",
-         "object": obj("Wheeled Vehicle Base", comps=[{"type": "VehicleAI"}])},
+         "comment": "A target on wheels: the waypoint AI (what its damage stops) and the wheel meshes kept on "
+                    "their simulations. Each type adds its wheel simulations and route.",
+         "object": obj("Wheeled Vehicle Base", comps=[{"type": "VehicleAI"}, {"type": "WheeledVehicle", "isAI": True}])},
         {"template": "Static Vehicle Base", "base": "Vehicle Base",
          "comment": "A target that never drives (command post, surveillance mast).",
          "object": obj("Static Vehicle Base")},

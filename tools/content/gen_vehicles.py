@@ -377,6 +377,7 @@ def wheels(v, d, w, x, zs, color, front_count, broken=False):
                 v.wheel(bn, (sx * x, d / 2, z), d, w, color, broken=True, active=False)
                 wb.append(ref(bn))
     v.fields.update(wheels1=w1, wheels2=w2)
+    v.wheel_geometry = (d, x, list(zs), front_count)
     if broken:
         v.fields["wheels1Broken"] = wb
 
@@ -659,7 +660,37 @@ ALL = [t72, m1a1, tutel, bmp2, mtlb, mtlb6mb, m113, lambda: btr("BTR-80", "btr-8
        lambda: btr("BTR-82", "btr-82", True), vab, hmmwv, tigr, command_post, murom]
 
 
+def munitions():
+    """What the tracked drive's test mode fires: a gun shell and the guided anti-tank missile. Neither has
+    impact handling of its own; they fly, fall and are cleared after a while."""
+    shell = {"template": "Tank Shell",
+             "comment": "A gun shell from a test-drive tank: a small heavy body given its speed by the gun.",
+             "object": obj("Tank Shell", comps=[
+                 mesh([part("cylinder", (0.12, 0.5, 0.12), (0, 0, 0), "#c9a54a", rot=(90, 0, 0), seg=6)],
+                      emissive=[0.9, 0.6, 0.2], castShadows=False),
+                 {"type": "SphereShape", "radius": 0.08},
+                 {"type": "RigidBody", "mass": 10, "drag": 0.01},
+                 {"type": "Lifetime", "seconds": 6}])}
+    missile = {"template": "Guided Missile",
+               "comment": "The anti-tank missile of a test-drive tank: flies at its target with a steady roll.",
+               "object": obj("Guided Missile", comps=[
+                   mesh([part("cylinder", (0.16, 1.1, 0.16), (0, 0, 0), "#59604a", rot=(90, 0, 0), seg=8),
+                         part("box", (0.5, 0.02, 0.14), (0, 0, -0.4), "#3d4233"),
+                         part("box", (0.02, 0.5, 0.14), (0, 0, -0.4), "#3d4233")]),
+                   {"type": "SphereShape", "radius": 0.1},
+                   {"type": "RigidBody", "mass": 12, "useGravity": False},
+                   {"type": "ATGM"},
+                   {"type": "Lifetime", "seconds": 20}], children=[
+                   obj("Trail", pos=(0, 0, -0.6), rot=(0, 180, 0), comps=[{
+                       "type": "ParticleEmitter", "startLifetime": 1.2, "startSpeed": 0.5, "startSize": 0.35,
+                       "startColor": [0.85, 0.85, 0.82, 0.6], "emissionRate": 40, "maxParticles": 60,
+                       "coneAngle": 5, "drag": 0.8, "additive": False}])])}
+    write("templates/vehicles/tank-shell.json", shell)
+    write("templates/vehicles/guided-missile.json", missile)
+
+
 def main():
+    munitions()
     report = {}
     for f in ALL:
         v = f()
