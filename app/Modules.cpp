@@ -14,6 +14,7 @@
 #include "engine/render/detail/WindowEvents.h"
 #include "engine/scene/BasicComponents.h"
 #include "engine/scene/Runtime.h"
+#include "engine/services/AccountsSystem.h"
 #include "engine/ui/Module.h"
 #include "engine/ui/UiSystem.h"
 
@@ -33,6 +34,10 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
 bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     if (!options.dataDir.empty())
         runtime.AddSystem(std::make_unique<engine::PreferenceSystem>(options.dataDir));
+    // Accounts: the configured server, or the game's own on loopback, started on first use.
+    if (!options.dataDir.empty())
+        runtime.AddSystem(std::make_unique<engine::services::AccountsSystem>(
+            options.dataDir, engine::services::ConfiguredAccountsAddress()));
     // Systems run in the order they are added: input first, then the simulation, then what shows it.
     auto& input = engine::input::InstallInput(runtime);
     engine::InstallPhysics(runtime);
