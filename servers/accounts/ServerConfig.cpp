@@ -44,7 +44,10 @@ bool ApplyFile(const std::string& path, ServerConfig& config, std::string& error
         error = "The config file " + path + " is not a JSON object.";
         return false;
     }
-    for (auto& [key, value] : json.items()) {
+    for (auto& item : json.items()) {
+        // Plain references rather than a structured binding: the lambdas below capture them.
+        const std::string key = item.key();
+        const auto& value = item.value();
         auto wantString = [&](std::string& field) {
             if (!value.is_string()) return false;
             field = value.get<std::string>();
