@@ -100,9 +100,10 @@ public:
         std::string text;
         int next = 1;
         for (char c : sql) {
-            if (c == '?')
-                text += "$" + std::to_string(next++);
-            else
+            if (c == '?') {
+                text += '$';
+                text += std::to_string(next++);
+            } else
                 text += c;
         }
         std::vector<std::string> values(params.size());

@@ -65,6 +65,7 @@ public:
     AccountsServerProcess& operator=(const AccountsServerProcess&) = delete;
 
     int Port() const { return port_; }
+    int Pid() const { return static_cast<int>(pid_); }
     std::string Log() const {
         std::ifstream in(logFile_);
         std::stringstream text;
