@@ -75,7 +75,10 @@ Json AccountScene() {
                  {"mainButtons", Json::array({Ref(c + "Main Buttons")})},
                  {"logoutButtons", Json::array({Ref(c + "Logout Buttons")})},
                  {"loginScreen", Ref(c + "Login Screen")},
-                 {"registerScreen", Ref(c + "Register Screen")}};
+                 {"registerScreen", Ref(c + "Register Screen")},
+                 {"input", Json::array({Ref(c + "Login Password")})},
+                 {"visible", Json::array({Ref(c + "Show Icon")})},
+                 {"invisible", Json::array({Ref(c + "Hide Icon")})}};
     Json canvas = Object("Canvas", Json::array({Json{{"type", "Canvas"}}, Json{{"type", "Widget"}}}));
     canvas["children"] = Json::array({Label("Feedback"),
                                       Label("Name"),
@@ -96,7 +99,9 @@ Json AccountScene() {
                                       Panel("Login Screen", false),
                                       Panel("Register Screen", false),
                                       Panel("Main Buttons", true),
-                                      Panel("Logout Buttons", false)});
+                                      Panel("Logout Buttons", false),
+                                      Panel("Show Icon", true),
+                                      Panel("Hide Icon", false)});
     return Json{
         {"scene", "Account"},
         {"objects", Json::array({canvas, Object("Account", Json::array({signIn, menu})),
@@ -342,6 +347,62 @@ TEST_F(SignInTest, TheCloudBalanceNeverOverwritesTheDevicesBalance) {
     Account().StartRoutine(Account().LoadMoneyAsync(id));
     ASSERT_TRUE(RunUntil([&] { return manager.Money == 5000; }))
         << "a fresh device did not take the cloud balance";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SignInTest, PasswordFieldsSwitchBetweenMaskedAndPlainWithTheirEyeIcons) {
+    auto& menu = *Find("/Account")->Get<game::SignInMenu>();
+    auto* field = Find("/Canvas/Login Password")->Get<ui::TextInput>();
+    field->SetText("secret");
+    menu.PasswordVisible(0);
+    EXPECT_FALSE(field->password);
+    EXPECT_EQ(field->text, "secret");
+    EXPECT_EQ(field->DisplayText(), "secret");
+    EXPECT_TRUE(Shown("Hide Icon")) << "the hide icon did not appear";
+    EXPECT_FALSE(Shown("Show Icon")) << "the show icon stayed";
+    menu.PasswordInvisible(0);
+    EXPECT_TRUE(field->password);
+    EXPECT_EQ(field->DisplayText(), "******");
+    EXPECT_TRUE(Shown("Show Icon"));
+    EXPECT_FALSE(Shown("Hide Icon"));
+    menu.PasswordVisible(5);  // no such input: nothing happens
+    EXPECT_TRUE(field->password);
+}
+
+TEST_F(SignInTest, AutoLoginViewShowsTheSignedInPlayerOrOpensTheLoginScreen) {
+    auto scene = [] {
+        Json view = {{"type", "AutoLoginView"},
+                     {"usernameInputField", Ref("/Canvas/Name")},
+                     {"usernameInputField_Main", Ref("/Canvas/Name Main")},
+                     {"emailInputField", Ref("/Canvas/Email")},
+                     {"emailInputField_Main", Ref("/Canvas/Feedback")},
+                     {"loginScreen", Ref("/Canvas/Login Screen")}};
+        Json s = AccountScene();
+        s["scene"] = "View";
+        s["objects"][1] = Object("View", Json::array({view}));
+        return s;
+    };
+    rt->Content().AddScene("View", scene());
+    ASSERT_TRUE(rt->LoadSceneNow("View"));
+    rt->RunFrames(2);
+    EXPECT_TRUE(Shown("Login Screen")) << "nobody is signed in, yet the login screen stayed shut";
+
+    auto* client = services::Accounts(*rt);
+    auto made = client->CreateUser("viewer@example.com", "correct horse");
+    ASSERT_TRUE(RunUntil([&] { return made.IsDone(); }));
+    auto named = client->UpdateDisplayName("Viewer");
+    ASSERT_TRUE(RunUntil([&] { return named.IsDone(); }));
+    client->DispatchEvents();
+    ASSERT_TRUE(rt->LoadSceneNow("View"));
+    rt->RunFrames(2);
+    EXPECT_FALSE(Shown("Login Screen"));
+    EXPECT_EQ(Text("Name"), "Viewer");
+    EXPECT_EQ(Text("Name Main"), "Viewer");
+    EXPECT_EQ(Text("Email"), "viewer@example.com");
+    EXPECT_EQ(Text("Feedback"), "viewer@example.com");
 }
 
 }  // namespace
