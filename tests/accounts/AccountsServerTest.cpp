@@ -423,3 +423,33 @@ TEST(AccountsServerCommandLine, RefusesToServeOffLoopbackWithoutTlsAndExplainsFl
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AccountsServerTls, ServesHttpsWithTheGivenCertificateAndKey) {
+    auto dir = std::filesystem::temp_directory_path() / ("sf-accounts-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj "
+        "/CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a test certificate";
+    testing_support::AccountsServerProcess server(
+        {"--data-dir", dir.string(), "--tls-cert", cert, "--tls-key", key}, (dir / "server.log").string());
+    httplib::SSLClient secure("127.0.0.1", server.Port());
+    secure.set_ca_cert_path(cert.c_str());
+    secure.enable_server_certificate_verification(true);
+    auto answer = secure.Post("/v1/accounts", R"({"email":"tls@example.com","password":"correct horse"})",
+                              "application/json");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200);
+    httplib::Client plain("127.0.0.1", server.Port());
+    plain.set_read_timeout(5, 0);
+    auto refused = plain.Get("/v1/health");
+    EXPECT_TRUE(!refused || refused->status >= 400) << "plain HTTP was answered by a TLS server";
+    server.Stop();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
