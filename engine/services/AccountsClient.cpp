@@ -81,7 +81,7 @@ void AccountsClient::WorkerLoop() {
 }
 
 AccountsClient::Reply AccountsClient::Call(const std::string& method, const std::string& path,
-                                           const json& body, bool authorized) {
+                                           const json& body, bool authorized, const std::string& token) {
     if (!resolved_) {
         std::string error;
         address_ = resolveAddress_(error);
@@ -96,7 +96,9 @@ AccountsClient::Reply AccountsClient::Call(const std::string& method, const std:
     client.set_write_timeout(15, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
         httplib::Headers headers;
-        if (authorized) {
+        if (authorized && !token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+        } else if (authorized) {
             std::lock_guard lock(mutex_);
             if (!accessToken_.empty()) headers.emplace("Authorization", "Bearer " + accessToken_);
         }
@@ -110,7 +112,7 @@ AccountsClient::Reply AccountsClient::Call(const std::string& method, const std:
                                                  httplib::to_string(result.error()) + ")."}}};
         Reply reply{result->status, json::parse(result->body, nullptr, false)};
         // An access token lasts an hour; the refresh token renews it once and the request goes again.
-        if (reply.status == 401 && authorized && attempt == 0 && RefreshSession()) continue;
+        if (reply.status == 401 && authorized && token.empty() && attempt == 0 && RefreshSession()) continue;
         return reply;
     }
     return Reply{0, json{{"message", "The session could not be renewed."}}};
@@ -244,13 +246,10 @@ void AccountsClient::SignOut() {
         std::lock_guard lock(mutex_);
         access = accessToken_;
     }
-    Post([this, access] {
-        if (!access.empty()) {
-            // The server ends this session's tokens; the device forgets them whatever it answers.
-            Call("DELETE", "/v1/sessions", nullptr, true);
-        }
-        EndSessionLocally();
-    });
+    // The device forgets the session at once, on this thread, so a game closed right after logging out
+    // starts signed out; the server is told in the background.
+    EndSessionLocally();
+    if (!access.empty()) Post([this, access] { Call("DELETE", "/v1/sessions", nullptr, true, access); });
 }
 
 Pending<AccountUser> AccountsClient::Reload() {

@@ -117,7 +117,7 @@ public:
 
     Pending<AccountUser> SignIn(const std::string& email, const std::string& password);
     Pending<AccountUser> CreateUser(const std::string& email, const std::string& password);
-    // Ends the session here at once; the server is told in the background.
+    // Ends the session here at once (the session file goes too); the server is told in the background.
     void SignOut();
     // Fetches the user from the server with the stored session; fails with NotSignedIn when it ended.
     Pending<AccountUser> Reload();
@@ -142,8 +142,10 @@ private:
     };
     void Post(std::function<void()> job);
     void WorkerLoop();
+    // `token` signs the request with a session other than the current one (a logout sent after the
+    // device has already forgotten it).
     Reply Call(const std::string& method, const std::string& path, const nlohmann::json& body,
-               bool authorized);
+               bool authorized, const std::string& token = "");
     bool RefreshSession();
     std::optional<ServiceError> Check(const Reply& reply) const;
     void TakeSession(const nlohmann::json& answer);

@@ -88,10 +88,11 @@ TEST_F(AccountsClientTest, TheSignInSurvivesARestartInAPrivateFileWithoutThePass
 
     client->SignOut();
     EXPECT_FALSE(client->CurrentUser());
+    EXPECT_FALSE(std::filesystem::exists(session))
+        << "a game closed right after logging out would start signed in";
     auto after = client->Reload();  // runs after the sign-out on the worker
     ASSERT_TRUE(Wait(*client, after));
     EXPECT_EQ(after.Error().kind, AccountErrorKind::NotSignedIn);
-    EXPECT_FALSE(std::filesystem::exists(session)) << "a signed-out device kept its token";
     client.reset();
     client = NewClient();
     EXPECT_FALSE(client->CurrentUser());
