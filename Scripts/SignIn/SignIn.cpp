@@ -135,13 +135,17 @@ engine::Routine SignIn::RegisterRoutine() {
         Feedback(kUnreachable, true);
         co_return;
     }
+    // The busy line ("contacting the accounts service") stays up while the requests run.
+    Show(loading, true);
     auto check = auth->Read({"Usernames", username});
     co_await Completion(check);
     if (check.Failed()) {
+        Show(loading, false);
         Feedback("• Error checking username.", true);
         co_return;
     }
     if (check.Value().exists) {
+        Show(loading, false);
         Feedback("• Username already exists.", true);
         co_return;
     }
@@ -149,6 +153,7 @@ engine::Routine SignIn::RegisterRoutine() {
     co_await Completion(created);
     if (created.Failed()) {
         engine::log::Warning("Registration failed: " + created.Error().message);
+        Show(loading, false);
         Feedback("• Registration failed.", true);
         co_return;
     }
@@ -160,6 +165,7 @@ engine::Routine SignIn::RegisterRoutine() {
     auto claim = auth->Set({"Usernames", username}, newUser.userId);
     co_await Completion(claim);
     if (claim.Failed()) {
+        Show(loading, false);
         Feedback("• Failed to store username.", true);
         co_return;
     }
@@ -168,9 +174,11 @@ engine::Routine SignIn::RegisterRoutine() {
         auth->Set({"Users", newUser.userId}, json{{"Username", record.Username}, {"Email", record.Email}});
     co_await Completion(stored);
     if (stored.Failed()) {
+        Show(loading, false);
         Feedback("• Failed to store user data.", true);
         co_return;
     }
+    Show(loading, false);
     Feedback("• Registration successful!", false);
     if (auto* field = emailInputLogin.Get()) field->SetText(email);
     if (auto* field = passwordInputLogin.Get()) field->SetText(password);
@@ -189,6 +197,7 @@ engine::Routine SignIn::LoginAsync(std::string email, std::string password) {
         Feedback(kUnreachable, true);
         co_return;
     }
+    Show(loading, true);
     auto signIn = auth->SignIn(email, password);
     co_await Completion(signIn);
     if (signIn.Failed()) {

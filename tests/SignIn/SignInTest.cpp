@@ -277,6 +277,7 @@ TEST_F(SignInTest, RegistrationRefusalsSayWhyAndCreateNothing) {
         Account().Register();
         EXPECT_TRUE(FeedbackIs(c.feedback))
             << c.name << ": the feedback line shows \"" << Text("Feedback") << "\"";
+        EXPECT_FALSE(Shown("Loading")) << c.name << ": the busy line stayed up after the refusal";
     }
     // The registration inputs lose their spaces, so the password the refused attempts sent was this one.
     EXPECT_EQ(
