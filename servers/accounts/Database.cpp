@@ -97,6 +97,8 @@ public:
     ~PostgresConnection() override { PQfinish(conn_); }
 
     SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
+        // A pooled connection outlives a database restart: reconnect rather than fail every later request.
+        if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
         std::string text;
         int next = 1;
         for (char c : sql) {
