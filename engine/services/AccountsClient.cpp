@@ -303,6 +303,16 @@ Pending<Done> AccountsClient::DeleteUser() {
     return pending;
 }
 
+Pending<std::string> AccountsClient::RequestTicket() {
+    Pending<std::string> pending;
+    Post([this, pending]() mutable {
+        auto reply = Call("POST", "/v1/tickets", nullptr, true);
+        if (auto error = Check(reply)) return pending.Fail(*error);
+        pending.Complete(reply.body.value("ticket", ""));
+    });
+    return pending;
+}
+
 template <class T>
 Pending<T> AccountsClient::Tree(const std::string& op, const NodePath& path, const json* value) {
     Pending<T> pending;

@@ -123,6 +123,8 @@ public:
     Pending<AccountUser> Reload();
     Pending<Done> UpdateDisplayName(const std::string& displayName);
     Pending<Done> DeleteUser();
+    // A fresh signed ticket for the room service (servers/shared/AccountTicket.h says how it is checked).
+    Pending<std::string> RequestTicket();
 
     Pending<NodeSnapshot> Read(const NodePath& path);
     Pending<Done> Set(const NodePath& path, const nlohmann::json& value);

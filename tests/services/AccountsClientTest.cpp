@@ -11,7 +11,8 @@
 
 #include "engine/services/AccountsClient.h"
 #include "engine/services/EmbeddedAccountsServer.h"
-#include "tests/accounts/AccountsServerProcess.h"
+#include "servers/shared/AccountTicket.h"
+#include "tests/accounts/AccountsTestFixture.h"
 
 namespace {
 
@@ -85,6 +86,18 @@ TEST_F(AccountsClientTest, TheSignInSurvivesARestartInAPrivateFileWithoutThePass
     auto named = client->UpdateDisplayName("Maverick");
     ASSERT_TRUE(Wait(*client, named));
     EXPECT_EQ(client->CurrentUser()->displayName, "Maverick");
+
+    // The ticket the room service admits players with names the signed-in user, after a restart too.
+    auto ticket = client->RequestTicket();
+    ASSERT_TRUE(Wait(*client, ticket));
+    ASSERT_FALSE(ticket.Failed()) << ticket.Error().message;
+    auto key = tickets::PublicKeyFromHex(
+        testing_support::AccountsClient(server_->Port()).Call("GET", "/v1/ticket-key").body["publicKey"]);
+    ASSERT_TRUE(key);
+    auto verdict = tickets::VerifyTicket(ticket.Value(), *key, static_cast<int64_t>(std::time(nullptr)));
+    ASSERT_EQ(verdict.check, tickets::TicketCheck::Valid);
+    EXPECT_EQ(verdict.claims.userId, created.Value().userId);
+    EXPECT_EQ(verdict.claims.displayName, "Maverick");
 
     client->SignOut();
     EXPECT_FALSE(client->CurrentUser());
