@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "servers/accounts/AccountStore.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const ServerConfig& config = *parsed.config;
+    // The database holds password hashes and the ticket signing key: whatever files it makes are private.
+    ::umask(077);
     if (sodium_init() < 0) {
         std::cerr << "strikefeed-accounts: libsodium failed to initialise\n";
         return 1;

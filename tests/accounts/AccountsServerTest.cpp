@@ -1,6 +1,7 @@
 // The accounts server as the game and the room service see it: real processes on loopback, on SQLite
 // and on PostgreSQL.
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -79,6 +80,11 @@ TEST_P(AccountsServerTest, PasswordsAreStoredAsInteractiveArgon2idHashesAndToken
     for (auto& row : tokens.rows) {
         EXPECT_NE(*row[0], session["accessToken"].get<std::string>());
         EXPECT_NE(*row[0], session["refreshToken"].get<std::string>());
+    }
+    if (GetParam() == Backend::SQLite) {
+        struct stat info {};
+        ASSERT_EQ(stat((Dir() / "accounts.sqlite").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0077, 0u) << "others can read the file that holds the password hashes";
     }
     // 256-bit tokens: 43 base64url characters.
     EXPECT_EQ(session["accessToken"].get<std::string>().size(), 43u);
