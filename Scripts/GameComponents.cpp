@@ -1,5 +1,6 @@
 #include "Scripts/GameComponents.h"
 
+#include "Scripts/SignIn/SignInComponents.h"
 #include "Scripts/drones/DronesComponents.h"
 #include "Scripts/menu/MenuComponents.h"
 #include "Scripts/menu/SettingsComponents.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents(engine::TypeRegistry& types) {
     RegisterInfantryComponents(types);
     RegisterMenuComponents(types);
     RegisterSettingsComponents(types);
+    RegisterSignInComponents(types);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/render/detail/WindowEvents.h"
 #include "engine/scene/BasicComponents.h"
 #include "engine/scene/Runtime.h"
+#include "engine/services/AccountsSystem.h"
 #include "engine/ui/Module.h"
 #include "engine/ui/UiSystem.h"
 
@@ -37,6 +38,10 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
         prefs = system.get();
         runtime.AddSystem(std::move(system));
     }
+    // Accounts: the configured server, or the game's own on loopback, started on first use.
+    if (!options.dataDir.empty())
+        runtime.AddSystem(std::make_unique<engine::services::AccountsSystem>(
+            options.dataDir, engine::services::ConfiguredAccountsAddress()));
     // Systems run in the order they are added: input first, then the simulation, then what shows it.
     auto& input = engine::input::InstallInput(runtime);
     // A player who switches away may never come back: a phone OS kills a game in the background without
