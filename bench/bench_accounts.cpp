@@ -206,15 +206,21 @@ int main() {
     auto dir = std::filesystem::temp_directory_path() / ("sf-bench-accounts-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto sqlite = Run("SQLite", {"--data-dir", (dir / "sqlite").string()}, 1, dir.string());
-    double share = sqlite.serverCpuSeconds > 0
-                       ? static_cast<double>(sqlite.logins) * hashCpu / sqlite.serverCpuSeconds
-                       : 0;
-    // Two views of the same question: the server's CPU set against what the logins' hashes cost, and its
-    // login rate set against the bare verification rate of one process (1.0: nothing but the hash limits it).
+    // The hash's share of the server's CPU, between two prices of one verification: its cost on a quiet
+    // core (a floor: under load each hash costs more, never less) and its cost at the same concurrency in
+    // a process of its own (which contends differently, so it can overshoot; shown capped at 100 %).
+    auto shareAt = [&](double perHash) {
+        return sqlite.serverCpuSeconds > 0
+                   ? std::min(1.0, static_cast<double>(sqlite.logins) * perHash / sqlite.serverCpuSeconds)
+                   : 0.0;
+    };
+    // A second view of the same question: the login rate set against the bare verification rate of one
+    // process (1.0: nothing but the hash limits it).
     std::printf(
-        "SQLite: server CPU %.2f s for %ld logins, of which Argon2id %.0f %% (target >= 90 %%); "
-        "logins/s over raw verifies/s %.2f\n",
-        sqlite.serverCpuSeconds, sqlite.logins, share * 100, sqlite.loginsPerSecond / raw.perSecond);
+        "SQLite: server CPU %.2f s for %ld logins, of which Argon2id at least %.0f %% (up to %.0f %%; "
+        "target >= 90 %%); logins/s over raw verifies/s %.2f\n",
+        sqlite.serverCpuSeconds, sqlite.logins, shareAt(quietHashCpu) * 100, shareAt(hashCpu) * 100,
+        sqlite.loginsPerSecond / raw.perSecond);
 
     if (std::getenv("PGHOST")) {
         auto admin = accounts::OpenConnection("postgresql://");
@@ -223,8 +229,10 @@ int main() {
         std::string url = "postgresql:///" + name;
         auto pg = Run("PostgreSQL, 1 process", {"--database", url}, 1, dir.string());
         double pgShare =
-            pg.serverCpuSeconds > 0 ? static_cast<double>(pg.logins) * hashCpu / pg.serverCpuSeconds : 0;
-        std::printf("PostgreSQL: server CPU %.2f s for %ld logins, of which Argon2id %.0f %%\n",
+            pg.serverCpuSeconds > 0
+                ? std::min(1.0, static_cast<double>(pg.logins) * quietHashCpu / pg.serverCpuSeconds)
+                : 0;
+        std::printf("PostgreSQL: server CPU %.2f s for %ld logins, of which Argon2id at least %.0f %%\n",
                     pg.serverCpuSeconds, pg.logins, pgShare * 100);
         Run("PostgreSQL, 2 processes", {"--database", url}, 2, dir.string());
         admin->Exec("DROP DATABASE " + name + " WITH (FORCE)");
