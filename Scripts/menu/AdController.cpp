@@ -46,13 +46,14 @@ void AdController::OnFirstFrame() {
 }
 
 void AdController::OnDestroyed() {
-    if (!listening_) return;
-    engine::ads::RewardedAdProvider* service = Service();
-    if (loaded_) service->Release(adUnitId_);
-    loaded_ = false;
-    service->RemoveListener(this);
-    listening_ = false;
     if (g_instance.Get() == this) g_instance.Reset();
+    if (!listening_) return;
+    listening_ = false;
+    auto* services = GetRuntime().GetSystem<engine::ads::AdServices>();
+    if (!services) return;
+    if (loaded_) services->Primary().Release(adUnitId_);
+    loaded_ = false;
+    services->Primary().RemoveListener(this);
 }
 
 void AdController::LoadRewardedAd() {

@@ -30,6 +30,8 @@ public:
     void ShowRewardedAd();
     // True while an advertisement is loaded and not yet shown.
     bool AdLoaded() const { return loaded_; }
+    // True from the show until the advertisement has ended.
+    bool AdShowing() const { return showing_; }
 
     void OnAdLoaded(const std::string& unitId) override;
     void OnAdFailedToLoad(const std::string& unitId, const std::string& error) override;

@@ -18,6 +18,9 @@ void AdMediationManager::PlayRewardedAd() {
         engine::log::Error("Rewarded ad: this scene has no advertising controller");
         return;
     }
+    // The advertisement covers the menu while it plays; a tap that still arrives must not change the
+    // reward of the one playing.
+    if (controller->AdShowing()) return;
     controller->CopyPlacement(*this);
     controller->ShowRewardedAd();
 }

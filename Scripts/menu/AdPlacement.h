@@ -22,6 +22,7 @@ struct AdPlacement {
     // Every flag and the decal number, so nothing of an earlier placement remains.
     void CopyPlacement(const AdPlacement& from) { *this = from; }
     void ClearPlacement() { *this = AdPlacement{}; }
+    bool operator==(const AdPlacement&) const = default;
 
     template <class T>
     static void DescribePlacement(engine::Describer<T>& d) {

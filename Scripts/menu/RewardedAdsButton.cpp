@@ -26,8 +26,10 @@ void RewardedAdsButton::OnFirstFrame() {
 }
 
 void RewardedAdsButton::OnDestroyed() {
-    if (listening_) Service().RemoveListener(this);
+    if (!listening_) return;
     listening_ = false;
+    if (auto* services = GetRuntime().GetSystem<engine::ads::AdServices>())
+        services->Secondary().RemoveListener(this);
 }
 
 void RewardedAdsButton::LoadAd() {
