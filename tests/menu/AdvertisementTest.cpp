@@ -7,6 +7,10 @@
 
 #include "Scripts/menu/AdController.h"
 #include "Scripts/menu/AdMediationManager.h"
+#include "Scripts/menu/AdsInitializer.h"
+#include "Scripts/menu/RewardedAdsButton.h"
+#include "engine/services/ads/AdServices.h"
+#include "engine/services/ads/AdSettings.h"
 #include "engine/services/ads/HouseAdPanel.h"
 #include "engine/ui/Button.h"
 #include "tests/menu/MenuFixture.h"
@@ -39,6 +43,17 @@ Json AdMenuScene() {
         o["children"].push_back(AdButton("Watch Switchblade", {{"is_Switchblade", true}}));
         o["children"].push_back(AdButton("Watch Decal 3", {{"isDecal", true}, {"decalIndex", 3}}));
         o["children"].push_back(AdButton("Double", {{"isDouble", true}}));
+        // A button of the second service.
+        o["children"].push_back(
+            {{"name", "Second TBG7V"},
+             {"components",
+              Json::array({Json{{"type", "Widget"}},
+                           Json{{"type", "Button"},
+                                {"onClick", Json::array({Json{{"target", Ref("/Canvas/Second TBG7V")},
+                                                              {"method", "ShowAd"}}})}},
+                           Json{{"type", "RewardedAdsButton"},
+                                {"menuManager", Ref("/Menu Manager")},
+                                {"is_TBG7V", true}}})}});
         o["children"].push_back(
             {{"name", "House Ad"},
              {"components", Json::array({Json{{"type", "Widget"}},
@@ -53,6 +68,8 @@ Json AdMenuScene() {
               Json::array({Panel("Screen", false,
                                  Json::array({Label("Title"), Label("Text"), Label("Countdown")}))})}});
     }
+    scene["objects"].push_back(
+        {{"name", "Ads Initializer"}, {"components", Json::array({Json{{"type", "AdsInitializer"}}})}});
     scene["objects"].push_back({{"name", "Ad Controller"},
                                 {"components", Json::array({Json{{"type", "AdController"},
                                                                  {"menuManager", Ref("/Menu Manager")}}})}});
@@ -69,8 +86,11 @@ protected:
     // Settings of the house player, then a game started on them, in the menu.
     void Start(Json house = Json::object()) {
         house["seconds"] = kAdSeconds;
-        std::ofstream(std::filesystem::path(data.Path()) / "ads.json")
-            << Json{{"rewardedAdUnitId", "test-rewarded"}, {"houseAds", house}}.dump();
+        std::ofstream(std::filesystem::path(data.Path()) / "ads.json") << Json{
+            {"rewardedAdUnitId", "test-rewarded"},
+            {"androidAdUnitId", "test-second"},
+            {"androidGameId", "test-game"},
+            {"houseAds", house}}.dump();
         Boot();
         rt->Content().AddScene("Menu", AdMenuScene());
         OpenMenu();
@@ -275,6 +295,69 @@ TEST_F(AdTest, AHousePlayerSetToFailPaysNothing) {
     EXPECT_FALSE(Playing());
     EXPECT_EQ(Logged("Rewarded ad failed to show: house advertisements are set to fail to show"), 1);
     EXPECT_EQ(Manager().adsWatched_TBG7V, 0);
+}
+
+// The second service's button pays its own reward at each completed show and keeps its flags for the next.
+TEST_F(AdTest, ASecondServiceButtonPaysAtEachCompletedShow) {
+    Start();
+    ads::RewardedAdProvider& second = ads::AdServices::Of(*rt).Secondary();
+    ASSERT_NE(game::AdsInitializer::Instance(), nullptr);
+    EXPECT_TRUE(second.Initialised());
+    for (int watched = 1; watched <= 2; ++watched) {
+        ASSERT_TRUE(RunUntil([&] { return second.CanShow("test-second"); }, 1));
+        Tap("Second TBG7V");
+        rt->RunFrames(1);
+        ASSERT_TRUE(Playing());
+        ASSERT_TRUE(RunUntil([&] { return !Playing(); }, kAdSeconds + 1));
+        rt->RunFrames(1);
+        EXPECT_EQ(Manager().adsWatched_TBG7V, watched);
+        EXPECT_TRUE(Find("/Canvas/Second TBG7V")->Get<game::RewardedAdsButton>()->is_TBG7V);
+    }
+    EXPECT_EQ(Text("/Canvas/Ads TBG7V"), "2/3");
+}
+
+// The settings file: what it gives, and the reason it is refused.
+TEST(AdSettingsFile, GivesItsValuesOrAClearReason) {
+    prefs_test::TempDir dir;
+    const std::string path = dir.Path() + "/ads.json";
+    struct Case {
+        const char* text;   // null: no file
+        const char* error;  // null: read
+    } cases[] = {
+        {nullptr, "cannot be opened"},
+        {"{not json", "is not a JSON object"},
+        {"[1, 2]", "is not a JSON object"},
+        {R"({"rewardedAdUnitId": 7})", "\"rewardedAdUnitId\" must be a text"},
+        {R"({"testMode": "yes"})", "\"testMode\" must be true or false"},
+        {R"({"houseAds": {"seconds": 0}})", "\"houseAds.seconds\" must be a number above 0"},
+        {R"({"houseAds": {"failToShow": 1}})", "\"failToShow\" must be true or false"},
+        {R"({"rewardedAdUnitId": "unit", "androidGameId": "a", "iOSGameId": "i", "testMode": true,
+            "houseAds": {"seconds": 4.5, "failToLoad": true}})",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        std::filesystem::remove(path);
+        if (c.text) std::ofstream(path) << c.text;
+        ads::AdSettings s;
+        s.rewardedAdUnitId = "kept";
+        std::string error;
+        const bool ok = ads::AdSettings::ReadFile(path, s, error);
+        if (c.error) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(s.rewardedAdUnitId, "kept") << "a refused file changed the settings";
+        } else {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(s.rewardedAdUnitId, "unit");
+            EXPECT_EQ(s.androidGameId, "a");
+            EXPECT_EQ(s.iOSGameId, "i");
+            EXPECT_TRUE(s.testMode);
+            EXPECT_FLOAT_EQ(s.houseAdSeconds, 4.5f);
+            EXPECT_TRUE(s.houseAdFailToLoad);
+            EXPECT_FALSE(s.houseAdFailToShow);
+        }
+    }
 }
 
 }  // namespace
