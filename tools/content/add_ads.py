@@ -20,12 +20,16 @@ PURCHASE_FLAGS = {
 }
 
 # The house advertisements: the game's own scenes, advertised with a title and one line.
+# The pictures are frames of the game's scenes, rendered by shoot_house_ads.sh.
 CREATIVES = [
-    ("STRIKEFEED: MISSIONS", "Four fronts, twelve missions. Fly them all and unlock the next sector."),
-    ("STRIKEFEED: FREE PLAY", "No briefing, no limits. Hunt the column on the open range."),
-    ("STRIKEFEED: LOITERING MUNITIONS", "Switchblade and Lancet: circle, pick the target, commit."),
+    ("STRIKEFEED: MISSIONS", "Four fronts, twelve missions. Fly them all and unlock the next sector.",
+     "textures/ads/missions.png"),
+    ("STRIKEFEED: FREE PLAY", "Fourteen vehicle types on the field. Pick your target and dive.",
+     "textures/ads/free-play.png"),
+    ("STRIKEFEED: DIRECT HIT", "One drone, one warhead, one armoured column less.",
+     "textures/ads/strike.png"),
 ]
-PICTURE_COLOR = "#2f4658"
+PICTURE_COLOR = "#ffffff"  # the picture as rendered
 
 def widget(anchor, pos, size, pivot=(0.5, 0.5)):
     return {"type": "Widget", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
@@ -60,26 +64,25 @@ def house_ad_panel():
     return {"name": "House Ad", "components": [
         stretch(),
         {"type": "HouseAdPanel",
-         "creativeTitles": [t for t, _ in CREATIVES], "creativeTexts": [x for _, x in CREATIVES],
-         "creativeSprites": ["" for _ in CREATIVES],
+         "creativeTitles": [t for t, _, _ in CREATIVES], "creativeTexts": [x for _, x, _ in CREATIVES],
+         "creativeSprites": [s for _, _, s in CREATIVES],
          "title": {"ref": screen + "/Title"}, "text": {"ref": screen + "/Text"},
          "countdown": {"ref": screen + "/Countdown"}, "picture": {"ref": screen + "/Picture"},
          "screen": {"ref": screen}}],
         "children": [{"name": "Screen", "active": False, "components": [
             stretch(), {"type": "Image", "color": "#07090b"}], "children": [
-            {"name": "Picture", "components": [widget((0.5, 0.5), (0, 60), (1100, 560)),
-                                               {"type": "Image", "color": PICTURE_COLOR}],
-             "children": [label("Badge", widget((0, 1), (24, -20), (300, 40), (0, 1)), "ADVERTISEMENT", 24,
-                                "#9aa4ad", "Left")]},
-            label("Title", widget((0.5, 0.5), (0, 90), (1000, 80)), "", 56, "#e0a030"),
-            {"name": "Text", "components": [widget((0.5, 0.5), (0, -10), (960, 120)),
+            {"name": "Picture", "components": [widget((0.5, 0.5), (0, 130), (1280, 720)),
+                                               {"type": "Image", "color": PICTURE_COLOR}]},
+            label("Badge", widget((0, 1), (40, -30), (400, 40), (0, 1)), "ADVERTISEMENT", 24, "#9aa4ad", "Left"),
+            label("Title", widget((0.5, 0.5), (0, -290), (1400, 80)), "", 56, "#e0a030"),
+            {"name": "Text", "components": [widget((0.5, 0.5), (0, -370), (1400, 70)),
                                             {"type": "TextLabel", "text": "", "fontSize": 32,
                                              "alignment": "Center", "color": "#e8ecef", "wrap": True}]},
             label("Countdown Caption", widget((1, 1), (-150, -30), (260, 40), (0.5, 1)), "REWARD IN", 24,
                   "#9aa4ad"),
             label("Countdown", widget((1, 1), (-150, -70), (260, 80), (0.5, 1)), "", 64, "#e0a030"),
             {"name": "Close", "components": [
-                widget((0.5, 0), (0, 40), (260, 70), (0.5, 0)), {"type": "Image", "color": "#2c3a46"},
+                widget((0.5, 0), (0, 30), (260, 70), (0.5, 0)), {"type": "Image", "color": "#2c3a46"},
                 {"type": "Button", "onClick": [{"target": {"ref": base}, "method": "Close"}]}],
              "children": [label("Label", stretch((-16, -8)), "CLOSE", 28)]},
         ]}]}

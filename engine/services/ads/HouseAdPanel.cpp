@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ads {
 namespace {
@@ -35,7 +39,7 @@ bool HouseAdPanel::Play(int index, float seconds, std::function<void(Ending)> en
     if (auto* l = title.Get()) l->SetText(creativeTitles[index]);
     if (auto* l = text.Get()) l->SetText(creativeTexts[index]);
     if (auto* p = picture.Get(); p && index < static_cast<int>(creativeSprites.size()))
-        p->sprite = creativeSprites[index];
+        p->sprite = LoadPicture(creativeSprites[index]) ? creativeSprites[index] : "";
     playing_ = true;
     remaining_ = seconds;
     ended_ = std::move(ended);
@@ -57,6 +61,24 @@ void HouseAdPanel::OnFrame() {
         return;
     }
     ShowCountdown();
+}
+
+bool HouseAdPanel::LoadPicture(const std::string& name) {
+    if (name.empty()) return false;
+    ui::UiSystem* uiSystem = ui::UiSystem::Of(GetRuntime());
+    if (!uiSystem) return false;
+    if (uiSystem->Sprites().Get(name)) return true;
+    // A picture of the content, by its path in the content folder; loaded once a run.
+    const std::string& contentDir = GetRuntime().Options().contentDir;
+    render::Image image;
+    std::string error;
+    if (contentDir.empty() || !render::Image::LoadPng(contentDir + "/" + name, image, &error)) {
+        log::Warning("House advertisement: the picture " + name + " cannot be shown (" +
+                     (contentDir.empty() ? std::string("no content folder") : error) + "); it plays without");
+        return false;
+    }
+    uiSystem->Sprites().Add(name, image.width, image.height, std::move(image.pixels));
+    return true;
 }
 
 void HouseAdPanel::ShowCountdown() {

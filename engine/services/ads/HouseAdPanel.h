@@ -1,5 +1,6 @@
-// The full-screen panel of the game's own advertisements: a creative (a picture with a title and a line of
-// text) plays for a set time under a visible countdown, with a close button. Running to the end earns the
+// The full-screen panel of the game's own advertisements: a creative (a picture of the game's own scenes,
+// a PNG named by its path in the content folder, with a title and a line of text; the picture may be
+// left out) plays for a set time under a visible countdown, with a close button. Running to the end earns the
 // reward; closing before the end does not. The creatives are scene data, one entry per index of the three
 // lists. The component's own object stays active so the panel can be found; its `screen` (the full-screen
 // widgets) is shown only while an advertisement plays.
@@ -43,6 +44,7 @@ public:
 
 private:
     void ShowCountdown();
+    bool LoadPicture(const std::string& name);
     void Finish(Ending ending);
 
     bool playing_ = false;
