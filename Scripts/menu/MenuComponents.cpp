@@ -1,5 +1,8 @@
 #include "Scripts/menu/MenuComponents.h"
 
+#include "Scripts/menu/AdController.h"
+#include "Scripts/menu/AdMediationManager.h"
+#include "Scripts/menu/AdsInitializer.h"
 #include "Scripts/menu/ArmamentID.h"
 #include "Scripts/menu/DetonatorEnabling.h"
 #include "Scripts/menu/DroneSelection.h"
@@ -7,7 +10,9 @@
 #include "Scripts/menu/MenuManager.h"
 #include "Scripts/menu/MissionScreen.h"
 #include "Scripts/menu/MissionScroller.h"
+#include "Scripts/menu/RewardedAdsButton.h"
 #include "Scripts/menu/WarheadMenu.h"
+#include "engine/services/ads/HouseAdPanel.h"
 
 namespace game {
 
@@ -20,6 +25,11 @@ void RegisterMenuComponents(engine::TypeRegistry& types) {
     types.Register<ArmamentID>("ArmamentID");
     types.Register<MissionScreen>("MissionScreen");
     types.Register<MissionScroller>("MissionScroller");
+    types.Register<AdController>("AdController");
+    types.Register<AdMediationManager>("AdMediationManager");
+    types.Register<AdsInitializer>("AdsInitializer");
+    types.Register<RewardedAdsButton>("RewardedAdsButton");
+    types.Register<engine::ads::HouseAdPanel>("HouseAdPanel");
 }
 
 }  // namespace game
