@@ -159,7 +159,7 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 10}], "chil
     widget("Callsign", anchor=(0.5, 1), pos=(0, -104), size=(400, 40), comps=[label("", 26)]),
     left_stick, right_stick,
     *[slot(k) for k in range(4)],
-    button("Drop Button", (1, 0), (-620, 150), (220, 110), "DROP", [call(".", "DropGrenade")], color="#5a1a1290"),
+    button("Drop Button", (1, 0), (-290, 600), (240, 110), "DROP", [call(".", "DropGrenade")], color="#5a1a1290"),
     widget("Zoom Slider", anchor=(1, 0.5), pos=(-90, 80), size=(64, 360), comps=[
         image("#c8f7cf30", None, True),
         {"type": "Slider", "minValue": 15, "maxValue": 75, "value": 20, "direction": "BottomToTop",
