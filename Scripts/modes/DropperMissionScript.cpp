@@ -53,7 +53,9 @@ void DropperMissionScript::Describe(engine::Describer<DropperMissionScript>& d) 
 }
 
 DataCarrier* DropperMissionScript::Carrier() {
-    if (!dataCarrier) dataCarrier = engine::HandleTo(DataCarrier::GetInstance());
+    // The scene brings a carrier of its own for a start without the menu; after the menu, that copy gives
+    // way to the live one holding the player's choices, so the live one wins over the wired one.
+    if (DataCarrier* live = DataCarrier::GetInstance()) dataCarrier = engine::HandleTo(live);
     return dataCarrier.Get();
 }
 

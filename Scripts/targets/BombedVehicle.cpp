@@ -50,9 +50,9 @@ void BombedVehicle::Die() {
     dead_ = true;
     if (auto* arrow = Arrow.Get()) arrow->SetActive(false);
     if (auto* fx = Explosion.Get()) fx->SetActive(true);
-    DataCarrier* carrier = DataCarrier::GetInstance();
     DropperMissionScript* mission = missionScript.Get();
-    if (mission && mission->dataCarrier) carrier = mission->dataCarrier.Get();
+    DataCarrier* carrier = DataCarrier::GetInstance();
+    if (!carrier && mission) carrier = mission->dataCarrier.Get();
     if (carrier) {
         if (bmp2) {
             carrier->bmp2 += 1;

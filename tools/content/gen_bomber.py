@@ -241,7 +241,8 @@ def write_scene(file, name, comment, objects):
 SKY = {"name": "Sky", "rotation": [38.0, 35.0, 0.0], "components": [{"type": "Atmosphere", "fogStart": 150, "fogEnd": 900}, {"type": "SunLight", "shadowDistance": 120}]}
 def ground(color="#6b7a45", size=400):
     return {"name": "Ground", "tag": "Ground", "layer": "Ground", "components": [
-        mesh(part("box", (size, 0.2, size), (0, -0.1, 0), color)), {"type": "BoxShape", "size": [size, 0.2, size], "center": [0.0, -0.1, 0.0]}]}
+        # Two metres thick, so a munition falling at 25 m/s cannot pass through it between two physics steps.
+        mesh(part("box", (size, 0.2, size), (0, -0.1, 0), color)), {"type": "BoxShape", "size": [size, 2, size], "center": [0.0, -1, 0.0]}]}
 
 # ---- the parked targets ----
 vehicle_base = json.load(open(os.path.join(CONTENT, "templates", "vehicles", "vehicle-base.json")))["object"]
@@ -293,3 +294,110 @@ write_scene("bomber-test.json", "Bomber Test", "The bomber drone over flat groun
     {"template": "Bomber Drone", "name": "Bomber", "position": [0, 22, 0], "components": [
         {"type": "DropperDrone", "nadeIndex": [0, 1, 2, 3]}]},
 ])
+
+# ---- the dropper mission scenes ----
+MISSION = "/Dropper Mission"
+DRONE = "/Bomber Drone"
+def target(kind, name, pos, yaw):
+    return {"template": "Parked " + kind, "name": name, "position": [pos[0], 0.02, pos[1]], "rotation": [0, yaw, 0],
+            "components": [{"type": "BombedVehicle", "missionScript": {"ref": MISSION}}]}
+def rifleman(name, pos, yaw):
+    return {"template": "Stationary Rifleman", "name": name, "position": [pos[0], 0, pos[1]], "rotation": [0, yaw, 0],
+            "components": [{"type": "StationarySoldier", "isDropper": True, "isKamikaze": False, "dropperMission": {"ref": MISSION}}]}
+def trench(name, pos, length, yaw):
+    # A dug trench: the dark cut in the ground, spoil heaped on both lips and sandbags on the front one.
+    return {"name": name, "position": [pos[0], 0, pos[1]], "rotation": [0, yaw, 0], "children": [
+        {"name": "Cut", "components": [mesh(part("box", (length, 0.04, 1.4), (0, 0.02, 0), "#3b3324"),
+                                            part("box", (length + 0.6, 0.35, 0.6), (0, 0.17, 1.0), "#6d5f45"),
+                                            part("box", (length + 0.6, 0.3, 0.6), (0, 0.15, -1.0), "#6d5f45"))]},
+        *[{"template": "Sandbag Wall", "name": "Sandbags %d" % (i + 1), "position": [-length / 2 + 1.5 + 3 * i, 0, 1.5]}
+          for i in range(max(1, int(length // 3)))]]}
+def picture_row(name, counts, active=False):
+    kids = []
+    for i, (what, n) in enumerate(counts):
+        kids.append(widget(what, anchor=(0, 1), pos=(30 + 210 * i, -40), size=(200, 60), pivot=(0, 1),
+                           comps=[image("#0b140d90")], children=[widget("Text", **fill(), comps=[label("%d x %s" % (n, what), 24)])]))
+    return widget(name, anchor=(0.5, 1), pos=(0, 0), size=(900, 80), active=active, children=kids)
+def picker(k):
+    path = "/Main Camera/Briefing/Loadout/Hook %d" % (k + 1)
+    images = [widget(n, pos=(0, 10), size=(150, 90), active=(i == 0), comps=[image(COLORS[i] + "d0")], children=[
+        widget("Shape", size=(34, 50), comps=[image("#d8d8c8", "Circle" if n == "RGD-5" else None)])]) for i, n in enumerate(NAMES)]
+    return widget("Hook %d" % (k + 1), anchor=(0.5, 0.5), pos=(-330 + 220 * k, -10), size=(200, 260), comps=[
+        image("#0b140d90"),
+        {"type": "BomberArmamentIndividual", "name": {"ref": path + "/Name"}, "dropperMissionScript": {"ref": MISSION},
+         "image_VOG25": {"ref": path + "/VOG-25"}, "image_RGD5": {"ref": path + "/RGD-5"}, "image_RKG3": {"ref": path + "/RKG-3"},
+         "image_SixtyMM": {"ref": path + "/60mm"}, "allImages": [{"ref": path + "/" + n} for n in NAMES], "spotIndex": k}],
+        children=[widget("Caption", anchor=(0.5, 1), pos=(0, -24), size=(200, 36), comps=[label("HOOK %d" % (k + 1), 24)]),
+                  *images,
+                  widget("Name", pos=(0, -62), size=(200, 40), comps=[label("VOG-25", 28)]),
+                  button("Up", (1, 0.5), (-28, 10), (56, 90), ">", [call(path, "ScrollUp")], font=36),
+                  button("Down", (0, 0.5), (28, 10), (56, 90), "<", [call(path, "ScrollDown")], font=36)])
+def dropper_scene(file, name, scene_index, title, ground_color, scenery, missions, drone_at):
+    maps = []
+    for m, mission in enumerate(missions):
+        maps.append({"name": "Map %d" % (m + 1), "active": False, "children": mission["props"] + [
+            {"name": "Targets %d" % (m + 1), "children": mission["targets"]}]})
+    def counts(mission):
+        c = {}
+        for t in mission["targets"]:
+            kind = "INFANTRY" if t["template"] == "Stationary Rifleman" else t["template"][len("Parked "):]
+            c[kind] = c.get(kind, 0) + 1
+        return sorted(c.items())
+    briefing = {"name": "Briefing", "components": [{"type": "Canvas", "sortOrder": 10}], "children": [
+        widget("Title", anchor=(0.5, 1), pos=(0, -60), size=(1000, 60), comps=[label(title, 44)]),
+        widget("Callsign", anchor=(0.5, 1), pos=(0, -112), size=(600, 40), comps=[label("", 28)]),
+        widget("Target Pictures", anchor=(0.5, 1), pos=(0, -150), size=(900, 80), children=[
+            picture_row("Targets %d" % (m + 1), counts(mission)) for m, mission in enumerate(missions)]),
+        widget("Loadout", anchor=(0.5, 0.5), pos=(0, -60), size=(920, 300), comps=[image("#0b140d60")], children=[
+            widget("Caption", anchor=(0.5, 1), pos=(0, 24), size=(600, 40), comps=[label("LOADOUT", 30)]),
+            *[picker(k) for k in range(4)]]),
+        button("Start Button", (0.5, 0), (0, 110), (360, 110), "START", [call(MISSION, "StartMission")], color="#5a1a1290"),
+    ]}
+    counters = [widget(n, anchor=(0, 1), pos=(150, -60 - 46 * i), size=(260, 44), comps=[label(n + ": 0", 30, "Left")])
+                for i, n in enumerate(("Killed", "Damaged", "Left"))]
+    objects = [SKY, ground(ground_color, 600), *scenery,
+        {"name": "Data Carrier", "components": [{"type": "DataCarrier"}]},
+        {"name": "FPV PP", "components": [{"type": "GlitchEffect"}]},
+        {"name": "Main Camera", "position": [0, 45, -70], "rotation": [32, 0, 0], "components": [
+            {"type": "Camera", "fieldOfView": 55, "priority": 0, "farClip": 1500}], "children": [briefing]},
+        {"template": "Bomber Drone", "name": "Bomber Drone", "active": False, "position": list(drone_at), "children": [
+            {"name": "HUD", "children": counters + [
+                {"name": "Pause", "children": [button("Menu Button", (0.5, 0.5), (0, -140), (320, 100), "MAIN MENU", [call(MISSION, "MainMenu")])]}]}],
+         "components": [{"type": "DropperDrone", "dropperMissionScript": {"ref": MISSION}}]},
+        {"name": "End Screen", "active": False, "components": [{"type": "Canvas", "sortOrder": 50}], "children": [
+            widget("Shade", **fill(), comps=[image("#05080690", None, True)]),
+            widget("Title", pos=(0, 60), size=(900, 90), comps=[label("MISSION OVER", 64)]),
+            widget("Timer", pos=(0, -30), size=(900, 60), comps=[label("LOADING DEBRIEF IN: 3", 36)])]},
+        {"name": "Maps", "children": maps},
+        {"name": "Dropper Mission", "components": [{"type": "DropperMissionScript",
+            "mainCamera": {"ref": "/Main Camera"}, "drone": {"ref": DRONE}, "dataCarrier": {"ref": "/Data Carrier"},
+            "callsign": {"ref": "/Main Camera/Briefing/Callsign"}, "killfeed": {"ref": DRONE + "/HUD/Kill Feed"},
+            "killedText": {"ref": DRONE + "/HUD/Killed"}, "damagedText": {"ref": DRONE + "/HUD/Damaged"}, "leftText": {"ref": DRONE + "/HUD/Left"},
+            "endScreen": {"ref": "/End Screen"}, "endScreenTimer": {"ref": "/End Screen/Timer"},
+            # One grenade per hook.
+            "nadesLeft": 4,
+            "mapObject": [{"ref": "/Maps/Map %d" % (m + 1)} for m in range(len(missions))],
+            "targetPics": [{"ref": "/Main Camera/Briefing/Target Pictures/Targets %d" % (m + 1)} for m in range(len(missions))],
+            "missionVehicles": [{"ref": "/Maps/Map %d/Targets %d" % (m + 1, m + 1)} for m in range(len(missions))],
+            "sceneIndex": scene_index}]},
+    ]
+    write_scene(file, name, "Dropper mission scene %d: %s. The bomber hovers over each mission's parked vehicles and dug-in infantry with one munition per hook." % (scene_index + 1, title), objects)
+
+def tree(kind, name, x, z, yaw=0):
+    return {"template": kind, "name": name, "position": [x, 0, z], "rotation": [0, yaw, 0]}
+FIELD_SCENERY = [{"name": "Scenery", "children": [
+    *[tree("Broadleaf Tree", "Tree %d" % (i + 1), x, z) for i, (x, z) in enumerate(
+        [(-40, 30), (-46, 38), (-38, 52), (44, 20), (50, 34), (46, 60), (-20, 80), (24, 86)])],
+    *[tree("Bush", "Bush %d" % (i + 1), x, z) for i, (x, z) in enumerate([(-12, 18), (14, 26), (-30, 60), (30, 50)])],
+    {"name": "Field Rows", "components": [mesh(*[part("box", (80, 0.05, 1.2), (0, 0.03, -20 - 4 * i), "#7d8a4c") for i in range(6)])]}]}]
+FIELD_MISSIONS = [
+    {"props": [trench("Trench", (0, 40), 15, 0), {"template": "Ammo Boxes", "name": "Ammo", "position": [9, 0, 38]}],
+     "targets": [rifleman("Rifleman 1", (-5, 40), 180), rifleman("Rifleman 2", (0, 40.3), 170), rifleman("Rifleman 3", (5, 39.8), 190),
+                 target("BMP-2", "BMP-2", (14, 44), 80)]},
+    {"props": [{"template": "Wooden Crate", "name": "Crate 1", "position": [-4, 0, 30]}, {"template": "Wooden Crate", "name": "Crate 2", "position": [-3, 0, 31.5]}],
+     "targets": [target("BMP-2", "BMP-2 1", (-8, 34), 10), target("BMP-2", "BMP-2 2", (6, 36), -15), target("T-72", "T-72", (0, 48), 90)]},
+    {"props": [trench("Trench", (-12, 56), 12, 20)],
+     "targets": [target("T-72", "T-72", (2, 40), 0), target("BMP-2", "BMP-2", (10, 46), 0),
+                 rifleman("Rifleman 1", (-15, 56), 200), rifleman("Rifleman 2", (-10, 57.5), 200)]},
+]
+dropper_scene("dropper-field.json", "Dropper Field", 0, "BOMBER: FARMLAND", "#6b7a45", FIELD_SCENERY, FIELD_MISSIONS, (0, 28, 20))
