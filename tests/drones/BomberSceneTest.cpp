@@ -22,7 +22,7 @@ struct Place {
     const char* scene;
     int sceneIndex;
 };
-const Place kPlaces[] = {{"Dropper Field", 0}};
+const Place kPlaces[] = {{"Dropper Field", 0}, {"Dropper Village", 1}};
 
 class DropperScene : public ::testing::Test {
 protected:

@@ -401,3 +401,26 @@ FIELD_MISSIONS = [
                  rifleman("Rifleman 1", (-15, 56), 200), rifleman("Rifleman 2", (-10, 57.5), 200)]},
 ]
 dropper_scene("dropper-field.json", "Dropper Field", 0, "BOMBER: FARMLAND", "#6b7a45", FIELD_SCENERY, FIELD_MISSIONS, (0, 28, 20))
+
+VILLAGE_SCENERY = [{"name": "Scenery", "children": [
+    {"template": "Ruined House", "name": "House 1", "position": [-26, 0, 46], "rotation": [0, 10, 0]},
+    {"template": "Ruined House", "name": "House 2", "position": [28, 0, 62], "rotation": [0, -80, 0]},
+    *[{"template": "Brick Wall", "name": "Yard Wall %d" % (i + 1), "position": [-14 + 4 * i, 0, 28], "rotation": [0, 0, 0]} for i in range(7)],
+    *[tree("Pine Tree", "Pine %d" % (i + 1), x, z) for i, (x, z) in enumerate([(-50, 20), (-44, 70), (52, 28), (48, 84), (-8, 96), (20, 100)])],
+    # The river and its bridge: the deck is solid, so a munition striking it goes off there.
+    {"name": "River", "components": [mesh(part("box", (600, 0.04, 14), (0, 0.02, 80), "#3d5560"))]},
+    {"name": "Bridge", "tag": "Ground", "layer": "Ground", "position": [6, 0, 80], "components": [
+        mesh(part("box", (7, 0.5, 18), (0, 0.25, 0), "#6a6458"), part("box", (0.3, 0.9, 18), (-3.4, 0.7, 0), "#57524a"),
+             part("box", (0.3, 0.9, 18), (3.4, 0.7, 0), "#57524a")),
+        {"type": "BoxShape", "size": [7, 0.5, 18], "center": [0, 0.25, 0]}]}]}]
+VILLAGE_MISSIONS = [
+    {"props": [{"template": "Ammo Boxes", "name": "Ammo", "position": [-2, 0, 38]}, {"template": "Wooden Crate", "name": "Crate", "position": [3, 0, 40]}],
+     "targets": [target("BMP-2", "BMP-2 1", (-8, 36), 0), target("BMP-2", "BMP-2 2", (0, 44), 90), target("T-72", "T-72", (9, 36), 180)]},
+    {"props": [{"template": "Sandbag Wall", "name": "Sandbags %d" % (i + 1), "position": [-30 + 3 * i, 0, 40]} for i in range(3)],
+     "targets": [rifleman("Rifleman 1", (-29, 42), 170), rifleman("Rifleman 2", (-25, 43), 190), rifleman("Rifleman 3", (-22, 48), 160),
+                 rifleman("Rifleman 4", (-30, 50), 200)]},
+    {"props": [],
+     "targets": [target("T-72", "T-72 1", (6, 66), 0), target("BMP-2", "BMP-2 1", (6, 56), 0), target("BMP-2", "BMP-2 2", (6, 46), 0),
+                 rifleman("Rifleman 1", (1, 60), 90)]},
+]
+dropper_scene("dropper-village.json", "Dropper Village", 1, "BOMBER: OUTSKIRTS", "#6f7548", VILLAGE_SCENERY, VILLAGE_MISSIONS, (0, 30, 18))
