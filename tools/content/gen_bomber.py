@@ -278,9 +278,12 @@ for t in TARGETS:
          "deathReward": t["reward"], t["flag"]: True}],
         "children": parts + [
             {"name": "Hull Shape", "tag": "Vehicle", "layer": "Vehicle", "position": list(hc), "components": [{"type": "BoxShape", "size": list(hs)}]},
-            # The open hatch: a grenade landing here falls inside.
+            # The open hatch: a grenade landing here falls inside. The volume reaches 0.8 m above the roof, so
+            # a munition falling at 25 m/s (half a metre per physics step) meets it before it can reach the
+            # roof beside it in the same step; the dark opening is drawn at the roof.
             {"name": "Grenade Collector", "tag": "GrenadeCollector", "layer": "Vehicle", "position": list(cc), "components": [
-                {"type": "BoxShape", "size": list(cs)}, mesh(part("box", (cs[0] * 0.9, 0.02, cs[2] * 0.9), (0, cs[1] / 2 + 0.01, 0), "#141414"))]},
+                {"type": "BoxShape", "size": [cs[0], cs[1] + 0.8, cs[2]], "center": [0, 0.4, 0]},
+                mesh(part("box", (cs[0] * 0.9, 0.02, cs[2] * 0.9), (0, cs[1] / 2 + 0.01, 0), "#141414"))]},
             arrow, fire]}
     write_template("vehicles", "parked-%s.json" % t["file"][:-5], "Parked " + t["type"],
         "A parked %s of the dropper missions: %d hit points for impact grenades, an open hatch (\"GrenadeCollector\") that kills it outright, %d for the kill." % (t["type"], t["health"], t["reward"]),
