@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/drones/BomberArmamentIndividual.h"
+#include "Scripts/drones/ShrapnelFXScript.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
 #include "tests/drones/BomberFixture.h"
@@ -211,6 +212,35 @@ TEST_F(Bomber, OutsideADropperMissionAGrenadeOnlyShowsItsBlast) {
     EXPECT_EQ(ExplosionsNamed("Explosion 60mm"), 1);
     EXPECT_FALSE(target->IsDead());
     EXPECT_EQ(target->Health, 60);
+}
+
+TEST_F(Bomber, FragmentsRaiseDustWhereTheyStrikeAndItClearsAfterFiveSeconds) {
+    struct Case {
+        float height;
+        bool anyDust;
+    };
+    // Half the rays point at the ground a metre below; from 50 m none reach it.
+    for (Case c : {Case{1, true}, Case{50, false}}) {
+        SCOPED_TRACE("blast at " + std::to_string(c.height) + " m");
+        SceneObject* fx = scene().CreateObject("Blast");
+        fx->SetPosition(Vec3(0, c.height, 0));
+        auto* shrapnel = fx->Add<game::ShrapnelFXScript>();
+        shrapnel->dustEffect = "Dust Puff";
+        shrapnel->numberOfRaycasts = 40;
+        Settle();
+        const int dust = ExplosionsNamed("Dust Puff");
+        EXPECT_EQ(dust > 0, c.anyDust);
+        EXPECT_LE(dust, 40);
+        for (const auto& root : scene().Roots())
+            if (root->Name() == "Dust Puff") {
+                EXPECT_NEAR(root->Position().y, 0, 1e-3f) << "dust sits where the fragment struck";
+            }
+        Fly(4.9);
+        EXPECT_EQ(ExplosionsNamed("Dust Puff"), dust);
+        Fly(0.2);
+        EXPECT_EQ(ExplosionsNamed("Dust Puff"), 0);
+        scene().Destroy(fx);
+    }
 }
 
 // The briefing screen's picker for one hook, wired to a mission whose drone is a bomber.
