@@ -129,6 +129,9 @@ void DropperMissionScript::MainMenu() {
         carrier->hasStats = true;
         carrier->sceneIndex = sceneIndex;
     }
+    // Two events ending the mission in the same moment run two countdowns; the menu loads once.
+    if (menuRequested_) return;
+    menuRequested_ = true;
     if (GetRuntime().Content().HasScene(kMenuScene))
         GetRuntime().LoadSceneInBackground(kMenuScene);
     else

@@ -50,6 +50,7 @@ public:
 
 private:
     DataCarrier* Carrier();
+    bool menuRequested_ = false;
 };
 
 }  // namespace game
