@@ -3,6 +3,7 @@
 #include "Scripts/modes/CameraLerpController.h"
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
+#include "Scripts/modes/DropperMissionScript.h"
 #include "Scripts/modes/Freeplay.h"
 #include "Scripts/modes/FreeplayStats.h"
 #include "Scripts/modes/KillFeed.h"
@@ -10,6 +11,7 @@
 #include "Scripts/modes/MissionScript.h"
 #include "Scripts/modes/OpeningMessage.h"
 #include "Scripts/modes/VehicleBriefElement.h"
+#include "Scripts/targets/BombedVehicle.h"
 
 namespace game {
 
@@ -24,6 +26,9 @@ void RegisterModesComponents(engine::TypeRegistry& types) {
     types.Register<Freeplay>("Freeplay");
     types.Register<CameraLerpController>("CameraLerpController");
     types.Register<OpeningMessage>("OpeningMessage");
+    types.Register<DropperMissionScript>("DropperMissionScript");
+    // The dropper mission's own simple target, registered with the mission that counts it.
+    types.Register<BombedVehicle>("BombedVehicle");
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
+#include "Scripts/modes/DropperMissionScript.h"
 #include "Scripts/modes/Freeplay.h"
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/MissionScript.h"
@@ -27,17 +28,6 @@ constexpr float kSlumpSpeed = 2.0f;    // m/s at the top of the head
 constexpr float kFigureHeight = 1.8f;  // m
 }  // namespace
 
-bool AddToField(engine::Component* c, const char* field, int delta) {
-    if (!c) return false;
-    const engine::FieldInfo* f = c->Type().FindField(field);
-    if (!f) return false;
-    engine::Json value = f->write(c, engine::SaveContext{});
-    if (!value.is_number_integer()) return false;
-    engine::LoadContext ctx;
-    f->read(c, engine::Json(value.get<int>() + delta), ctx, "");
-    return ctx.errors.empty();
-}
-
 engine::SceneObject* ReferencedObject(const engine::Component* c, const char* field) {
     if (!c) return nullptr;
     const engine::FieldInfo* f = c->Type().FindField(field);
@@ -49,13 +39,6 @@ engine::SceneObject* ReferencedObject(const engine::Component* c, const char* fi
     if (!ref.is_object() || !ref.contains("$ptr") || !ref["$ptr"].is_string()) return nullptr;
     auto address = static_cast<uintptr_t>(std::strtoull(ref["$ptr"].get<std::string>().c_str(), nullptr, 16));
     return reinterpret_cast<engine::SceneObject*>(address);
-}
-
-engine::Component* ComponentNamed(const engine::SceneObject* o, const char* typeName) {
-    if (!o) return nullptr;
-    for (auto& c : o->Components())
-        if (c->Type().name == typeName) return c.get();
-    return nullptr;
 }
 
 void ReleaseBody(engine::render::AnimationState* animator, engine::SceneObject* arrow,
@@ -206,15 +189,15 @@ void Soldier::Die() {
         // Until the dropper mission keeps a carrier of its own, its soldiers pay into the live one.
         credit(DataCarrier::GetInstance());
         DischargeBlood();
-        engine::Component* mission = infantry::ComponentNamed(dropperMission.Get(), "DropperMissionScript");
-        KillFeed* feed = nullptr;
-        if (auto* feedObject = infantry::ReferencedObject(mission, "killfeed"))
-            feed = feedObject->Get<KillFeed>();
+        DropperMissionScript* mission = dropperMission.Get();
+        KillFeed* feed = mission ? mission->killfeed.Get() : nullptr;
         if (!feed) feed = killFeed.Get();  // until the dropper mission exists, the scene wires the feed here
         infantry::PostElimination(feed);
-        infantry::AddToField(mission, "killed", 1);
-        infantry::AddToField(mission, "left", -1);
-        if (mission) engine::InvokeMethod(*mission, "UpdateStatus");
+        if (mission) {
+            mission->killed += 1;
+            mission->left -= 1;
+            mission->UpdateStatus();
+        }
     }
     if (isKamikaze) {
         infantry::PostElimination(killFeed.Get());

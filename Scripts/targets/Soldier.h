@@ -18,6 +18,7 @@ namespace game {
 
 class BloodSplatter;
 class MissionScript;
+class DropperMissionScript;
 class Freeplay;
 class KillFeed;
 
@@ -42,9 +43,8 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> bloodObjects;  // particle effects, restarted too
     engine::Handle<BloodSplatter> splatter;
     engine::Handle<engine::SceneObject> rifle;  // has a rigid body of its own
-    // The dropper mission's controller object; it is told through its reflected "killed", "left" and
-    // "UpdateStatus".
-    engine::Handle<engine::SceneObject> dropperMission;
+    // The dropper mission's controller; he counts himself in its "killed" and "left".
+    engine::Handle<DropperMissionScript> dropperMission;
     engine::Handle<MissionScript> missionScript;
     engine::Handle<Freeplay> freeplayScript;
     bool isStationary = false;  // does not walk
@@ -78,12 +78,8 @@ namespace game::infantry {
 // The game modes' controllers are reached partly by the names of their reflected fields, so a soldier
 // works with whichever controller a scene carries (the full ones and their stand-ins differ in fields).
 
-// Adds `delta` to the integer field `field` of `c`; false when `c` is null or has no such field.
-bool AddToField(engine::Component* c, const char* field, int delta);
 // The object a reference field of `c` points at, or null.
 engine::SceneObject* ReferencedObject(const engine::Component* c, const char* field);
-// The first component on `o` whose registered type name is `typeName`, or null.
-engine::Component* ComponentNamed(const engine::SceneObject* o, const char* typeName);
 // Rag-doll release shared by both kinds: marker hidden, animation off, bones and rifle free.
 void ReleaseBody(engine::render::AnimationState* animator, engine::SceneObject* arrow,
                  const std::vector<engine::Handle<engine::SceneObject>>& bones, engine::SceneObject* rifle);

@@ -2,6 +2,7 @@
 
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
+#include "Scripts/modes/DropperMissionScript.h"
 #include "Scripts/modes/KillFeed.h"
 #include "Scripts/modes/MissionScript.h"
 #include "Scripts/targets/BloodSplatter.h"
@@ -97,15 +98,15 @@ void StationarySoldier::Die() {
             carrier->MoneyEarned += rewardAmount;
         }
         DischargeBlood();
-        engine::Component* mission = infantry::ComponentNamed(dropperMission.Get(), "DropperMissionScript");
-        KillFeed* feed = nullptr;
-        if (auto* feedObject = infantry::ReferencedObject(mission, "killfeed"))
-            feed = feedObject->Get<KillFeed>();
+        DropperMissionScript* mission = dropperMission.Get();
+        KillFeed* feed = mission ? mission->killfeed.Get() : nullptr;
         if (!feed && droneController) feed = droneController->killFeed.Get();
         infantry::PostElimination(feed);
-        infantry::AddToField(mission, "killed", 1);
-        infantry::AddToField(mission, "left", -1);
-        if (mission) engine::InvokeMethod(*mission, "UpdateStatus");
+        if (mission) {
+            mission->killed += 1;
+            mission->left -= 1;
+            mission->UpdateStatus();
+        }
     }
     // Intended: a dropper soldier bleeds twice and throws two sets of droplets.
     DischargeBlood();

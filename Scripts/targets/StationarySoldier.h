@@ -14,6 +14,7 @@ namespace game {
 
 class BloodSplatter;
 class MissionScript;
+class DropperMissionScript;
 class DroneController;
 
 class StationarySoldier : public engine::Component {
@@ -30,8 +31,8 @@ public:
     engine::Handle<BloodSplatter> splatter;
     engine::Handle<engine::SceneObject> rifle;
     engine::Handle<MissionScript> missionScript;
-    // The dropper mission's controller object (see Soldier::dropperMission).
-    engine::Handle<engine::SceneObject> dropperMission;
+    // The dropper mission's controller (see Soldier::dropperMission).
+    engine::Handle<DropperMissionScript> dropperMission;
     engine::Handle<DroneController> droneController;
     bool isStationary = false;
     bool bloodEnabled = true;

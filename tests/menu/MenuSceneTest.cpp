@@ -70,7 +70,8 @@ TEST_F(MenuSceneTest, FreshInstallOpensOnTheHangarWithTheStartingBalance) {
     for (const char* lang : {"English", "Russian", "Ukrainian", "Spanish", "French"}) {
         bool chosen = std::string(lang) == "Spanish";
         EXPECT_EQ(Find(std::string("/Menu Canvas/Apology/Text ") + lang)->ActiveSelf(), chosen) << lang;
-        EXPECT_EQ(Find(std::string("/Menu Canvas/Apology/Languages/Selected ") + lang)->ActiveSelf(), chosen) << lang;
+        EXPECT_EQ(Find(std::string("/Menu Canvas/Apology/Languages/Selected ") + lang)->ActiveSelf(), chosen)
+            << lang;
     }
     Click("/Menu Canvas/Apology/OK");
     Click("/Menu Canvas/Main Menu/Missions Button");
@@ -84,13 +85,6 @@ TEST_F(MenuSceneTest, FreshInstallOpensOnTheHangarWithTheStartingBalance) {
     EXPECT_TRUE(Find("/Menu Canvas/Missions/Kamikaze Group/Line Card")->ActiveSelf());
     EXPECT_FALSE(Find("/Menu Canvas/Missions/Kamikaze Group/Field Card")->ActiveSelf());
 
-    Click("/Menu Canvas/Missions/Bomber Tab");
-    Click("/Menu Canvas/Missions/Bomber Group/Drop Field Card");
-    Click("/Menu Canvas/Missions/Drop Field Screen/Play");
-    EXPECT_FALSE(manager->missionCalled);
-    EXPECT_TRUE(Find("/Menu Canvas/Unavailable")->ActiveSelf())
-        << "a bomber mission without its scene failed silently";
-
     Click("/Menu Canvas/Missions/Back");
     Click("/Menu Canvas/Main Menu/Armory Button");
     Click("/Menu Canvas/Armory/Kamikaze Section/Right");
@@ -99,6 +93,14 @@ TEST_F(MenuSceneTest, FreshInstallOpensOnTheHangarWithTheStartingBalance) {
     Click("/Menu Canvas/Armory/TBG7V Purchase/Buy");
     EXPECT_TRUE(Find("/Menu Canvas/Insufficient Funds")->ActiveSelf())
         << "a 1000 balance bought a 3000 warhead";
+
+    // The bomber missions have their scene: PLAY leaves the menu for the dropper mission.
+    Click("/Menu Canvas/Armory/Back");
+    Click("/Menu Canvas/Main Menu/Missions Button");
+    Click("/Menu Canvas/Missions/Bomber Tab");
+    Click("/Menu Canvas/Missions/Bomber Group/Drop Field Card");
+    Click("/Menu Canvas/Missions/Drop Field Screen/Play");
+    EXPECT_NE(Find("/Dropper Mission"), nullptr) << "PLAY did not start the dropper mission";
 }
 
 }  // namespace
