@@ -4,6 +4,7 @@
 
 #include "Scripts/drones/GrenadeScript.h"
 #include "Scripts/modes/DropperMissionScript.h"
+#include "Scripts/targets/BombedVehicle.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/RigidBody.h"
@@ -207,9 +208,27 @@ void DropperDrone::DropGrenade() {
         if (!grenade || !o->ActiveSelf() || grenade->Released()) continue;
         grenade->DropGrenade(velocity);
         TurnPicturesOff(NadePictures(selectedPictureSlot_));
+        if (LoadedOn(0) + LoadedOn(1) + LoadedOn(2) + LoadedOn(3) == 0) StartRoutine(LastMunitionSpent());
         return;
     }
     engine::log::Warning("No active grenades available to drop.");
+}
+
+engine::Routine DropperDrone::LastMunitionSpent() {
+    // A munition that ends in an open compartment kills without exploding, so it never counts the
+    // mission's grenades down; with the hooks empty, nothing falling and no compartment fuse burning, no
+    // grenade is left all the same, and the mission must end rather than wait for ever.
+    co_await engine::Until([this] {
+        for (GrenadeScript* g : GetScene().FindComponents<GrenadeScript>())
+            if (!g->isExploded) return false;
+        for (BombedVehicle* v : GetScene().FindComponents<BombedVehicle>())
+            if (v->FuseBurning()) return false;
+        return true;
+    });
+    if (DropperMissionScript* mission = dropperMissionScript.Get(); mission && mission->nadesLeft > 0) {
+        mission->nadesLeft = 0;
+        mission->CheckIfNoMore();
+    }
 }
 
 void DropperDrone::SelectSlot(int index) {

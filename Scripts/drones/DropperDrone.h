@@ -77,6 +77,8 @@ public:
     ObjectList& NadePictures(int slot);
     // Loaded munitions left on hook `slot`: shown and not yet released.
     int LoadedOn(int slot);
+    // Ends the mission once the last munition dropped has done all it will do.
+    engine::Routine LastMunitionSpent();
 
     static void Describe(engine::Describer<DropperDrone>& d);
 

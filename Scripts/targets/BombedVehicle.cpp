@@ -77,12 +77,14 @@ void BombedVehicle::StartCountdown(float time) {
 }
 
 engine::Routine BombedVehicle::Countdown(float time) {
+    ++fuses_;
     float t = time;
     // The 0.2 s steps are subtracted in single precision, as the fuse shows them.
     while (t > 0) {
         co_await engine::Seconds(0.2f);
         t -= 0.2f;
     }
+    --fuses_;
     Die();
 }
 

@@ -26,12 +26,15 @@ public:
     void Die();
     void StartCountdown(float time);
     bool IsDead() const { return dead_; }
+    // A munition in an open compartment is counting down to kill it.
+    bool FuseBurning() const { return fuses_ > 0; }
 
     static void Describe(engine::Describer<BombedVehicle>& d);
 
 private:
     engine::Routine Countdown(float time);
     bool dead_ = false;
+    int fuses_ = 0;
 };
 
 }  // namespace game

@@ -186,6 +186,27 @@ TEST_F(Bomber, Rkg3InAHatchKillsWithoutAnExplosionAndOnAHullDamages) {
     EXPECT_EQ(Lines(m->killfeed.Get()), std::vector<std::string>{"VEHICLE DAMAGED"});
 }
 
+TEST_F(Bomber, MunitionsSpentInHatchesStillEndTheMission) {
+    // A munition in a hatch kills without exploding, so it never counts the grenades down: with all four
+    // hooks spent that way and a target left, the mission must still end, once the last fuse has burnt.
+    game::DropperMissionScript* m = MakeMission(4, 2);
+    game::BombedVehicle* hatched = MakeTarget(Vec3(0, 0, 0), 60);
+    MakeTarget(Vec3(40, 0, 0), 60);  // out of reach: it survives
+    game::DropperDrone* d = SpawnBomber(Vec3(0, 5, 0));
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_TRUE(DropFrom(d, slot)) << "hook " << slot + 1;
+        Fly(1.2);
+    }
+    EXPECT_TRUE(hatched->IsDead());
+    EXPECT_EQ(m->left, 1);
+    EXPECT_FALSE(m->endScreen->ActiveSelf()) << "the RGD-5's fuse in the hatch is still burning";
+    Fly(4.5);
+    EXPECT_TRUE(m->endScreen->ActiveSelf()) << "every munition is spent but the mission never ended";
+    EXPECT_EQ(m->nadesLeft, 0);
+    m->MainMenu();
+    EXPECT_EQ(carrier->missionStatus, "FAILURE");
+}
+
 TEST_F(Bomber, AGrenadeTouchingAnotherGrenadeDoesNotReact) {
     game::DropperMissionScript* m = MakeMission(4, 1);
     SceneObject* other = scene().CreateObject("Dud");
