@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,7 +27,8 @@ namespace {
 // The signal that asked the game to stop (SIGTERM from the session or a task manager, SIGINT from Ctrl-C,
 // SIGHUP from a closed terminal), or 0. The handler only notes it; the main loop ends the run the way a
 // quit does, which saves what is unsaved.
-volatile std::sig_atomic_t g_stopSignal = 0;
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the stop signal is noted inside a signal handler");
 
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // A main loop stuck somewhere never gets to the stop: this long after the first signal SIGALRM ends the
@@ -34,10 +36,19 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned kStopGraceSeconds = 10;
 
 extern "C" void NoteStopSignal(int signal) {
-    if (g_stopSignal == 0) {
-        g_stopSignal = signal;
-        alarm(kStopGraceSeconds);
+    int none = 0;
+    if (!g_stopSignal.compare_exchange_strong(none, signal)) {
+        // A second stop signal. It may reach another thread while the first one's handler still runs
+        // here, before the dispositions below are back to default, so it ends the process itself: raised
+        // on this thread it waits, blocked, until the handler returns, then takes the default action.
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        sigaction(signal, &standard, nullptr);
+        raise(signal);
+        return;
     }
+    alarm(kStopGraceSeconds);
     // From now on the next stop signal ends the process at once (those ignored from the start stay so).
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -196,7 +207,7 @@ int main(int argc, char** argv) {
             dumped = true;
         }
     }
-    if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal));
+    if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal.load()));
     if (auto* prefs = rt.GetSystem<engine::PreferenceSystem>()) prefs->SaveNow();
     if (!dumped && !WriteDump(rt, cl.dumpFile)) return 1;
     return 0;

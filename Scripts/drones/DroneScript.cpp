@@ -540,26 +540,11 @@ void DroneScript::MainMenu() {
 // ---- HUD routines ----
 
 engine::Routine DroneScript::BatteryBlinker() {
-    co_await engine::Seconds(blinkingRate);
-    for (;;) {
-        if (auto* sign = lowBattery.Get()) sign->SetActive(false);
-        co_await engine::Seconds(blinkingRate);
-        if (auto* sign = lowBattery.Get()) sign->SetActive(true);
-        co_await engine::Seconds(blinkingRate);
-    }
+    return multirotor::BlinkLowBattery(lowBattery, blinkingRate);
 }
 
 engine::Routine DroneScript::Timer() {
-    int minutes = 0, seconds = 0;
-    // The label keeps its scene text for the first second; that is intended.
-    for (;;) {
-        co_await engine::Seconds(1);
-        if (++seconds == 60) {
-            seconds = 0;
-            ++minutes;
-        }
-        SetLabel(timer, engine::FormatTwoDigits(minutes) + ":" + engine::FormatTwoDigits(seconds));
-    }
+    return multirotor::CountFlightTime(timer);
 }
 
 }  // namespace game

@@ -5,10 +5,12 @@
 
 #include "Scripts/drones/Jammer.h"
 #include "Scripts/shared/Angles.h"
+#include "engine/core/Format.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/GlitchEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/Widget.h"
 
 namespace game::multirotor {
@@ -127,6 +129,29 @@ void TurnHorizon(engine::SceneObject& line, float rollDegrees,
     for (size_t c = 0; c < markers.size() && c < markerRotations.size(); ++c)
         if (auto* marker = markers[c].Get())
             engine::ui::SetCanvasAngle(*marker, engine::EulerFromQuat(markerRotations[c]).z);
+}
+
+engine::Routine BlinkLowBattery(const engine::Handle<engine::SceneObject>& sign, const float& rate) {
+    co_await engine::Seconds(rate);
+    for (;;) {
+        if (auto* o = sign.Get()) o->SetActive(false);
+        co_await engine::Seconds(rate);
+        if (auto* o = sign.Get()) o->SetActive(true);
+        co_await engine::Seconds(rate);
+    }
+}
+
+engine::Routine CountFlightTime(const engine::Handle<engine::ui::TextLabel>& label) {
+    int minutes = 0, seconds = 0;
+    for (;;) {
+        co_await engine::Seconds(1);
+        if (++seconds == 60) {
+            seconds = 0;
+            ++minutes;
+        }
+        if (auto* l = label.Get())
+            l->SetText(engine::FormatTwoDigits(minutes) + ":" + engine::FormatTwoDigits(seconds));
+    }
 }
 
 }  // namespace game::multirotor

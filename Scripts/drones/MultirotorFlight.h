@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/Routine.h"
 
 namespace engine {
 class RigidBody;
@@ -18,6 +19,9 @@ class Scene;
 class SceneObject;
 namespace render {
 class GlitchEffect;
+}
+namespace ui {
+class TextLabel;
 }
 }  // namespace engine
 
@@ -86,5 +90,14 @@ void ShowJamming(engine::render::GlitchEffect& glitch, float intensity);
 void TurnHorizon(engine::SceneObject& line, float rollDegrees,
                  const std::vector<engine::Handle<engine::SceneObject>>& markers,
                  const std::vector<engine::Quat>& markerRotations);
+
+// The HUD's timed routines. They hold references to their component's fields and run only as long as
+// that component's object, which started them.
+// Blinks the low-battery sign for the whole flight: after `rate` seconds it is hidden, then shown, each
+// for `rate` seconds.
+engine::Routine BlinkLowBattery(const engine::Handle<engine::SceneObject>& sign, const float& rate);
+// Counts the flight time on `label` as mm:ss once a second; the label keeps its scene text for the first
+// second, which is intended.
+engine::Routine CountFlightTime(const engine::Handle<engine::ui::TextLabel>& label);
 
 }  // namespace game::multirotor
