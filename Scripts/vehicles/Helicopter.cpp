@@ -68,7 +68,7 @@ void Helicopter::Describe(engine::Describer<Helicopter>& d) {
         .Field("maxPitch", &Helicopter::maxPitch)
         .Field("yaw", &Helicopter::yaw)
         .Field("pitch", &Helicopter::pitch);
-    d.Method("LaunchRocket", &Helicopter::LaunchRocket);
+    d.Method("LaunchRocket", &Helicopter::LaunchRocket).Method("StartEngine", &Helicopter::StartEngine);
 }
 
 void Helicopter::OnFirstFrame() {

@@ -83,6 +83,8 @@ public:
 
     // Fires the next rocket (bound to the HUD's fire button and the key R).
     void LaunchRocket();
+    // Starts the engine (the HUD's engine button on a touch screen; the key E on a keyboard).
+    void StartEngine() { engineOn = true; }
     // Self-levelling torques toward level roll and pitch, scaled by how far each has gone.
     void Stabilization(float distanceZ, float distanceX);
     void ApplyDroopAndAOA();

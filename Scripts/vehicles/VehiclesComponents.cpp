@@ -5,6 +5,7 @@
 #include "Scripts/vehicles/Rocket.h"
 #include "Scripts/vehicles/RotorDownwashDust.h"
 #include "Scripts/vehicles/Tank.h"
+#include "Scripts/vehicles/VehicleSeats.h"
 #include "engine/scene/SceneObject.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterPlayerVehicleComponents(engine::TypeRegistry& types) {
     types.Register<RotorDownwashDust>("RotorDownwashDust");
     types.Register<Tank>("Tank");
     types.Register<ManualVehicleControl>("ManualVehicleControl");
+    types.Register<VehicleSeats>("VehicleSeats");
 }
 
 }  // namespace game
