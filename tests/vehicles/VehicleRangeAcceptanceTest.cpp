@@ -16,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "tests/acceptance/GameSession.h"
+#include "tests/support/GameRuntime.h"
 
 namespace vehicles_test {
 namespace {
@@ -149,6 +150,41 @@ TEST(VehicleRange, TheCarDrivesToItsMarker) {
     EXPECT_LT(Flat(car->Position(), marker->Position()), 5) << "the car stopped short of or past its marker";
     EXPECT_LT(glm::length(car->Get<engine::RigidBody>()->Velocity()), 0.5f)
         << "the brake should hold the car";
+}
+
+TEST(VehicleRange, TheMenuButtonOpensTheRangeAndThePauseMenuLeadsBack) {
+    GameSession game(FreshDataDir());
+    ASSERT_TRUE(game.Started());
+    engine::Runtime& rt = game.Runtime();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            rt.Frame(1.0f / 60.0f);
+    };
+    auto tap = [&](const std::string& path) {
+        ASSERT_TRUE(game.Scene().Find(path)) << "no widget " << path << " in " << game.Scene().Name();
+        engine::input::InputEvent e;
+        e.kind = engine::input::InputEventKind::TapWidget;
+        e.text = path;
+        engine::input::InputSystem::Of(rt)->Inject(e);
+        frames(3);
+    };
+    ASSERT_TRUE(game.Load("Menu"));
+    frames(5);
+    if (auto* apology = game.Scene().Find("/Menu Canvas/Apology"); apology && apology->ActiveInHierarchy())
+        tap("/Menu Canvas/Apology/OK");
+    tap("/Menu Canvas/Main Menu/Vehicle Range Button");
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Vehicle Range", 60)) << "VEHICLE RANGE did not open the range";
+    frames(5);
+    // The seat buttons hand the controls over.
+    tap("/Range HUD/Car Seat");
+    auto* seats = game.Scene().Find("/Seats")->Get<game::VehicleSeats>();
+    EXPECT_EQ(seats->current, 2);
+    EXPECT_TRUE(game.Scene().Find("/Car")->Get<game::ManualVehicleControl>()->Enabled());
+    EXPECT_FALSE(game.Scene().Find("/Attack Helicopter/Cockpit")->ActiveSelf());
+    EXPECT_FALSE(game.Scene().Find("/Player Tank")->Get<game::Tank>()->Enabled());
+    tap("/Pause Menu/Pause Button");
+    tap("/Pause Menu/Pause Panel/Window/Main Menu");
+    EXPECT_TRUE(game_test::WaitForScene(rt, "Menu", 60)) << "the pause menu's MAIN MENU did not lead back";
 }
 
 }  // namespace
