@@ -25,6 +25,8 @@ protected:
             "name": "Test Shell", "components": [
               {"type": "SphereShape", "radius": 0.05},
               {"type": "RigidBody", "mass": 10, "useGravity": false}]}})"));
+        rt.Content().AddTemplate("Test Spark", Json::parse(R"({"template": "Test Spark", "object": {
+            "name": "Test Spark"}})"));
         rt.Content().AddTemplate("Test Missile", Json::parse(R"({"template": "Test Missile", "object": {
             "name": "Test Missile", "components": [{"type": "ATGM"}]}})"));
     }
@@ -295,6 +297,31 @@ TEST_F(TankScene, ExhaustBurstsAtStartUpThenFollowsTheLoad) {
     rt.RunFrames(200);
     EXPECT_NEAR(t->currentSpeed, 1.5f + 6.5f * 0.5f, 1e-3f);
     EXPECT_NEAR(t->currentRate, 5 + 35 * 0.5f, 1e-3f);
+}
+
+TEST_F(TankScene, TheMachineGunMarksWhatItHitsOncePerIntervalAndClearsTheMark) {
+    game::Tank* t = MakeTank();
+    SceneObject* wall = scene().CreateObject("Wall");
+    wall->SetPosition({0, 50, 30});
+    wall->Add<BoxShape>()->size = {10, 10, 1};
+    t->firePoint = t->barrelExit;
+    t->hitEffectMG = "Test Spark";
+    t->Object().SetActive(true);
+    rt.RunFrames(1);
+    Key("Right Alt", true);
+    auto sparks = [&] {
+        std::vector<SceneObject*> found;
+        for (SceneObject* o : scene().FindTagged("Untagged"))
+            if (o->Name() == "Test Spark") found.push_back(o);
+        return found;
+    };
+    rt.RunSeconds(10.5);  // the first burst is due at 10 s after the game started
+    auto first = sparks();
+    ASSERT_EQ(first.size(), 1u) << "one shot per ten seconds";
+    EXPECT_NEAR(first[0]->Position().z, 29.5f, 1e-3f) << "the mark sits on the wall's near face";
+    EXPECT_NEAR(t->lastFireTimeMG, 10, 0.021);
+    rt.RunSeconds(5);
+    EXPECT_TRUE(sparks().empty()) << "the mark should be gone five seconds after the hit";
 }
 
 }  // namespace
