@@ -8,6 +8,7 @@
 #include "Scripts/shared/Vocabulary.h"
 #include "Scripts/targets/InfantryComponents.h"
 #include "Scripts/targets/VehicleComponents.h"
+#include "Scripts/vehicles/VehiclesComponents.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterGameComponents(engine::TypeRegistry& types) {
     RegisterModesComponents(types);
     RegisterDronesComponents(types);
     RegisterVehicleComponents(types);
+    RegisterPlayerVehicleComponents(types);
     RegisterInfantryComponents(types);
     RegisterMenuComponents(types);
     RegisterSettingsComponents(types);
