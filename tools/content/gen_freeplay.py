@@ -1,5 +1,5 @@
 """The "Freeplay 1" scene: 1.2 km x 1.2 km of farmland with two roads, a village at their crossing, woods,
-a fortified position on the northern hill and a pool of 30 free-play targets, all switched off until
+a fortified position on the northern hill and a pool of 26 free-play targets, all switched off until
 free play draws them: vehicles driving looped routes, parked vehicles and infantry.
 
 The drone kit (roster, drone display, observation drone, launch points, overview HUD with the launch
@@ -27,13 +27,13 @@ ROSTER = "/Drone Roster"
 
 HILLS = [  # centre x, centre z, radius x, radius z, half height, centre height
     (-380, 360, 140, 110, 26, -14), (330, 420, 160, 120, 30, -16), (420, -330, 150, 160, 24, -13),
-    (-400, -380, 160, 120, 22, -12), (40, 330, 110, 70, 20, -10), (-520, 40, 80, 170, 26, -14),
+    (-400, -380, 160, 120, 22, -12), (40, 460, 120, 60, 22, -10), (-520, 40, 80, 170, 26, -14),
     (520, 80, 70, 160, 24, -13), (150, -470, 120, 70, 18, -10),
 ]
 ROAD_EW = [(-590, 40), (-380, 20), (-150, 0), (150, 0), (380, -25), (590, -50)]
 ROAD_NS = [(0, -590), (-10, -300), (0, 0), (30, 180), (60, 300), (80, 590)]
 VILLAGE = (0, 0)
-FORT = (40, 330)  # on the northern hill's shoulder
+FORT = (40, 330)  # at the foot of the northern hill
 LAUNCH = (0, -420)
 
 # Target pool: (name, template, x, z, yaw). Drivers get a looped route beside where they stand.
@@ -44,19 +44,25 @@ PARKED = [
     ("Fort Murom-P", "Murom-P", 40, 352, 180), ("Fort MT-LB 6MB", "MT-LB 6MB", 85, 310, 160),
     ("Wood Edge BTR-82", "BTR-82", -260, 180, 120), ("Farm VAB", "VAB", 250, -160, 300),
     ("Crossroads HMMWV", "HMMWV", 160, 12, 90), ("Wood Edge M113", "M113", 300, 210, 250),
+    ("Farm BTR-80", "BTR-80", 280, -190, 330), ("Road MT-LB", "MT-LB", -420, 28, 90),
+    ("Wood Edge BMP-2", "BMP-2", -300, -230, 45), ("Road Block T-72", "T-72", 8, -250, 0),
 ]
 DRIVING = [
     ("Patrol BTR-80", "BTR-80", -220, 60, 90), ("Patrol BMP-2", "BMP-2", 220, -60, 270),
     ("Patrol HMMWV", "HMMWV", -120, -220, 0), ("Patrol MT-LB", "MT-LB", 150, 200, 30),
     ("Patrol VAB", "VAB", -330, -120, 60), ("Patrol T-72", "T-72", 330, 60, 200),
 ]
+# The garrison: soldiers out from the start, counted and paid like every target, but not in the pool. A
+# soldier drawn from the pool uses a draw and gives none back (only a dying vehicle draws again), so with
+# more than four of them the field could run out of living vehicles while the pool still holds targets.
+POOL_SOLDIERS = {"Road Guard 1", "Road Guard 2", "Farm Rifleman", "Hill Sniper"}
 INFANTRY = [  # name, template, x, z, yaw
     ("Fort Rifleman 1", "Stationary Rifleman", 30, 300, 180), ("Fort Rifleman 2", "Stationary Rifleman", 52, 302, 170),
     ("Fort Rifleman 3", "Stationary Rifleman", 70, 322, 200), ("Fort Sniper", "Sniper", 44, 362, 180),
     ("Village Rifleman 1", "Stationary Rifleman", 8, 12, 30), ("Village Rifleman 2", "Stationary Rifleman", -22, -6, 250),
     ("Village Sniper", "Sniper", -46, 46, 160), ("Wood Rifleman", "Stationary Rifleman", -250, 200, 140),
     ("Road Guard 1", "Walking Rifleman", 5, -150, 180), ("Road Guard 2", "Walking Rifleman", -5, -152, 170),
-    ("Farm Rifleman", "Stationary Rifleman", 262, -150, 300), ("Hill Sniper", "Sniper", 330, 400, 200),
+    ("Farm Rifleman", "Stationary Rifleman", 262, -150, 300), ("Hill Sniper", "Sniper", 200, 300, 200),
 ]
 
 
@@ -142,7 +148,9 @@ def scenery(target_spots):
         fort.append(obj(f"Fort Wall {i + 1}", template="Brick Wall", pos=(fx + dx, hill_height(fx + dx, fz + dz), fz + dz), rot=(0, yaw, 0)))
     for i, (dx, dz) in enumerate([(-10, 5), (12, 10), (0, 24), (-20, 20)]):
         fort.append(obj(f"Ammo Boxes {i + 1}", template="Ammo Boxes", pos=(fx + dx, hill_height(fx + dx, fz + dz), fz + dz), rot=(0, 15 * i, 0)))
-    fort.append(facing_label("STRONGPOINT", h + 12))
+    sign = facing_label("STRONGPOINT", h + 12)
+    sign["position"] = [fx, h + 12, fz]
+    fort.append(sign)
     kids.append(obj("Fortified Position", pos=None, children=fort))
     # Woods: dense stands to the west and east, a wood edge on the northern slope; kept off the roads,
     # the village, the pad and the targets.
@@ -158,7 +166,7 @@ def scenery(target_spots):
             x, z = cx + rnd.uniform(-spread, spread), cz + rnd.uniform(-spread, spread)
             if abs(x) > HALF - 12 or abs(z) > HALF - 12 or near_road(x, z, 10):
                 continue
-            if any(math.hypot(x - tx, z - tz) < 14 for tx, tz in target_spots):
+            if any(math.hypot(x - tx, z - tz) < 24 for tx, tz in target_spots):  # clear sky over every target
                 continue
             n += 1
             placed += 1
@@ -177,14 +185,19 @@ def scenery(target_spots):
 
 
 def targets():
-    """Every pool target is a root object (a strike looks for the vehicle on the root of what it touched),
+    """Every pool target stands on level ground (a vehicle on a slope would roll off its post) and is a root object (a strike looks for the vehicle on the root of what it touched),
     switched off until free play draws it."""
     out, routes = [], []
+    for name, _, x, z, _ in PARKED + DRIVING + INFANTRY:
+        if hill_height(x, z) > 0:
+            raise SystemExit("%s stands on a hill at (%g, %g); targets need level ground" % (name, x, z))
     for name, template, x, z, yaw in PARKED:
         out.append(obj(name, template=template, pos=(x, hill_height(x, z) + 0.02, z), rot=(0, yaw, 0), active=False,
                        comps=[{"type": "Vehicle", "droneController": ref(ROSTER)}]))
     for name, template, x, z, yaw in DRIVING:
         _, pts = loop((x, 0, z), yaw, 40, 1, count=10)
+        if any(hill_height(px, pz) > 0 for px, pz in pts):
+            raise SystemExit("the route of %s climbs a hill; routes need level ground" % name)
         routes.append({"name": f"Route {name}", "children": [
             {"name": f"WP {i + 1}", "position": [round(px, 2), round(hill_height(px, pz) + WAYPOINT_Y, 2), round(pz, 2)]}
             for i, (px, pz) in enumerate(pts)]})
@@ -201,7 +214,9 @@ def targets():
                     "isFreeplay": True, "freeplayScript": ref(FREEPLAY), "killFeed": ref("/Drone Display/Kill Feed")}
         else:
             comp = {"type": "StationarySoldier", "isKamikaze": False, "droneController": ref(ROSTER)}
-        out.append(obj(name, template=template, pos=(x, y, z), rot=(0, yaw, 0), active=False, comps=[comp]))
+        out.append(obj(name, template=template, pos=(x, y, z), rot=(0, yaw, 0),
+                       active=False if name in POOL_SOLDIERS else None, comps=[comp]))
+    assert len(POOL_SOLDIERS) <= 4 and POOL_SOLDIERS <= {n for n, *_ in INFANTRY}
     return out, obj("Routes", children=routes)
 
 
@@ -248,11 +263,13 @@ def scene():
     spots = [(o["position"][0], o["position"][2]) for o in pool]
     kit = kit_from_mission()
     names = [o["name"] for o in pool]
+    garrison = {n for n, *_ in INFANTRY} - POOL_SOLDIERS
     roster = obj("Drone Roster", comps=[{"type": "DroneController", "isFreeplay": True, "isMission": False,
                                          "bayraktar": ref("/Observation Drone"), "killFeed": ref("/Drone Display/Kill Feed"),
                                          "freeplayScript": ref(FREEPLAY)}])
     freeplay = obj("Freeplay", comps=[{
-        "type": "Freeplay", "allVehicles": [ref("/" + n) for n in names], "vehicles": [ref("/" + n) for n in names],
+        "type": "Freeplay", "allVehicles": [ref("/" + n) for n in names if n not in garrison],
+        "vehicles": [ref("/" + n) for n in names],
         "droneController": ref(ROSTER), "mainCamera": ref("/Main Camera"), "bayraktar": ref("/Observation Drone"),
         "drone": "Kamikaze Drone", "kamikazeDrone": "Kamikaze Drone", "launcherDrone": "Launcher Drone",
         "switchblade": "Switchblade", "lancet": "Lancet", "currentlyKamikaze": True,
@@ -268,8 +285,9 @@ def scene():
     objects.append(grass)
     return {"scene": "Freeplay 1",
             "comment": "Free play on 1.2 km x 1.2 km of farmland: two roads crossing in a village, woods, a fortified "
-                       "position on the northern hill and a pool of %d targets (parked and driving vehicles, infantry), "
-                       "switched off until free play draws them. Launch pad in the south." % len(pool),
+                       "position at the foot of the northern hill, a pool of %d targets (parked and driving vehicles, soldiers) "
+                       "switched off until free play draws them, and a garrison of %d soldiers. Launch pad in the south."
+                       % (len(pool) - len(garrison), len(garrison)),
             "objects": objects}
 
 
