@@ -1,11 +1,13 @@
 """The "Freeplay 1" scene: 1.2 km x 1.2 km of farmland with two roads, a village at their crossing, woods,
-a fortified position on the northern hill and a pool of 26 free-play targets, all switched off until
-free play draws them: vehicles driving looped routes, parked vehicles and infantry.
+a fortified position at the foot of the northern hill, a pool of 26 free-play targets, all switched off
+until free play draws them (vehicles driving looped routes, parked vehicles, four soldiers), and a
+garrison of soldiers out from the start.
 
 The drone kit (roster, drone display, observation drone, launch points, overview HUD with the launch
-button and the loadout, pause menu with settings) is taken from "Mission Rush" (mission-1.json, which
+button and the loadout, pause menu with settings) is taken from "Mission Field" (mission-1.json, which
 add_drone_kit.py's look and add_mission_ui.py's loadout and pause menu were run on) and rewired to the
-free-play controller. Run add_scenery-style dressing is not needed: grass is painted by the scene itself.
+free-play controller, so rerun this after add_mission_ui.py or add_drone_kit.py change mission-1.json.
+After it, rerun add_freeplay_menu.py: the menu's free-play screen describes this scene.
 
     python3 gen_freeplay.py
 """
