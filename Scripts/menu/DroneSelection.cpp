@@ -308,7 +308,7 @@ void DroneSelection::DroneTypeSetter(int type, int index) {
     const bool singlePlayerType = type != 1;  // the bomber is flown only in matches
     if (isFreeplay)
         if (Freeplay* f = freeplayScript.Get()) {
-            if (singlePlayerType) SendDroneType(*f, kDroneTypeNames[type]);
+            if (singlePlayerType) f->SetDroneType(std::string(kDroneTypeNames[type]));
             f->droneSelected = index;
         }
     if (isKamikaze)

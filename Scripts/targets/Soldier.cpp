@@ -116,8 +116,8 @@ void Soldier::OnCreated() {
             killFeed = mission->killFeed;
     }
     if (isFreeplay) {
-        if (auto* rosterObject = infantry::ReferencedObject(freeplayScript.Get(), "droneController"))
-            if (auto* roster = rosterObject->Get<DroneController>())
+        if (Freeplay* freeplay = freeplayScript.Get())
+            if (DroneController* roster = freeplay->droneController.Get())
                 if (roster->killFeed) killFeed = roster->killFeed;
     }
 }

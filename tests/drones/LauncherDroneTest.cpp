@@ -121,7 +121,9 @@ TEST_F(Launcher, TheSliderTiltsTheTubesAndRocketsLeaveAlongTheMuzzle) {
 TEST_F(Launcher, ArmamentIndexPicksTheRocketAndItsModel) {
     for (int index : {0, 1}) {
         SceneObject* controller = scene().CreateObject("Free Play");
-        controller->Add<game::Freeplay>()->droneSelected = index;
+        auto* freeplay = controller->Add<game::Freeplay>();
+        Settle();  // free play starts on its own first frame; the loadout's choice comes after
+        freeplay->droneSelected = index;
         game::LauncherDrone* d = SpawnLauncher();
         EXPECT_EQ(d->rocket, index == 0 ? "Rocket RPG26" : "Rocket AT4");
         EXPECT_TRUE(d->warheadModel[index]->ActiveSelf());
