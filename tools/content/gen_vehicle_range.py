@@ -57,7 +57,8 @@ def stick(path, name, anchor, pos, up, down, left, right, controller):
 def blade(i):
     # The blade's span is its local +z and its local y the rotor axis, so the droop (about x) bends the
     # tip down and the angle of attack (about z) feathers it.
-    return obj("Blade %d" % (i + 1), rot=(0, 90 * i, 0), comps=[mesh([
+    # At rest the blades stand at 45 degrees to the nose, so none droops across the pilot's view.
+    return obj("Blade %d" % (i + 1), rot=(0, 45 + 90 * i, 0), comps=[mesh([
         part("box", (0.34, 0.05, 5.6), (0, 0, 3.1), DARK),
         part("box", (0.36, 0.06, 0.3), (0, 0, 5.8), "#c9a54a")])])
 
