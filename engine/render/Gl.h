@@ -19,6 +19,7 @@ namespace engine::render::gl {
     X(glBindTexture, PFNGLBINDTEXTUREPROC)                         \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)                 \
     X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                 \
     X(glBufferData, PFNGLBUFFERDATAPROC)                           \
     X(glBufferSubData, PFNGLBUFFERSUBDATAPROC)                     \
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
