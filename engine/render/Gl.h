@@ -60,6 +60,7 @@ namespace engine::render::gl {
     X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                       \
     X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)               \
     X(glGetShaderiv, PFNGLGETSHADERIVPROC)                         \
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC)                         \
     X(glGetString, PFNGLGETSTRINGPROC)                             \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)           \
     X(glLinkProgram, PFNGLLINKPROGRAMPROC)                         \

@@ -83,7 +83,7 @@ bool SceneRenderer::Init(std::string* error) {
     if (!particleShader_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
     if (!decalShader_.Build("decal", shaders::kDecalVertex, shaders::kDecalFragment, error)) return false;
-    for (int effects = 1; effects < kPostCombinations; ++effects) {
+    for (int effects = 0; effects < kPostCombinations; ++effects) {
         std::string defines;
         if (effects & kTear) defines += "#define TEAR\n";
         if (effects & kVignette) defines += "#define VIGNETTE\n";
@@ -103,6 +103,11 @@ bool SceneRenderer::Init(std::string* error) {
         p.vignette = p.shader.Location("uVignette");
         p.grain = p.shader.Location("uGrain");
     }
+    // A blit cannot write a multisampled window; such a window gets the plain copy program instead.
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    blitToWindow_ = samples == 0;
     if (!uiShader_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
     meshUniforms_.model = meshShader_.Location("uModel");
     meshUniforms_.normalMatrix = meshShader_.Location("uNormalMatrix");
@@ -691,7 +696,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (effects == 0) {
+    if (effects == 0 && blitToWindow_) {
         // Nothing to apply: the cheapest copy into the window, filtered when the target is smaller.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

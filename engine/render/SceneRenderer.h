@@ -72,7 +72,8 @@ private:
                     FrameStats& stats);
     void PurgeMeshes();
 
-    // Post-pass programs by the effects they hold; with none on, the target is blitted instead.
+    // Post-pass programs by the effects they hold; with none on, the target is blitted instead, or
+    // copied by program 0 where the window cannot take a blit.
     enum PostEffect { kTear = 1, kVignette = 2, kGrain = 4, kPostCombinations = 8 };
     struct PostProgram {
         Shader shader;
@@ -88,6 +89,7 @@ private:
     Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, uiShader_;
     PostProgram post_[kPostCombinations];
     MeshUniforms meshUniforms_;
+    bool blitToWindow_ = true;
     GLint shadowModel_ = -1;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::map<std::string, GLuint> materialTextures_;
