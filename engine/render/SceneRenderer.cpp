@@ -117,6 +117,11 @@ bool SceneRenderer::Init(std::string* error) {
     meshUniforms_.unlit = meshShader_.Location("uUnlit");
     meshUniforms_.hasTexture = meshShader_.Location("uHasTexture");
     shadowModel_ = shadowShader_.Location("uModel");
+    decalUniforms_.model = decalShader_.Location("uModel");
+    decalUniforms_.inverseModel = decalShader_.Location("uInverseModel");
+    decalUniforms_.color = decalShader_.Location("uColor");
+    decalUniforms_.round = decalShader_.Location("uRound");
+    decalUniforms_.hasTexture = decalShader_.Location("uHasTexture");
 
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -584,12 +589,13 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
                                        glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                        glm::dot(Vec3(model[2]), Vec3(model[2])));
             if (!frustum.Sees(centre, r)) continue;
-            decalShader_.Set("uModel", model);
-            decalShader_.Set("uInverseModel", glm::inverse(model));
-            decalShader_.Set("uColor", d->material.color);
-            decalShader_.Set("uRound", d->round ? 1 : 0);
+            const DecalUniforms& u = decalUniforms_;
+            Shader::Set(u.model, model);
+            Shader::Set(u.inverseModel, glm::inverse(model));
+            Shader::Set(u.color, d->material.color);
+            Shader::Set(u.round, d->round ? 1 : 0);
             GLuint tex = MaterialTexture(d->material.texture, in.contentDir);
-            decalShader_.Set("uHasTexture", tex ? 1 : 0);
+            Shader::Set(u.hasTexture, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
             glDrawArrays(GL_TRIANGLES, 0, 36);
             ++stats.drawCalls;

@@ -80,7 +80,7 @@ private:
         GLint scene = -1, rows = -1, time = -1, jitter = -1, jump = -1, shake = -1, drift = -1, vignette = -1,
               grain = -1;
     };
-    // Locations of the uniforms the mesh pass sets on every draw.
+    // Locations of the uniforms the mesh and decal passes set on every draw.
     struct MeshUniforms {
         GLint model = -1, normalMatrix = -1, color = -1, vertexColors = -1, emissive = -1, unlit = -1,
               hasTexture = -1;
@@ -89,6 +89,9 @@ private:
     Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, uiShader_;
     PostProgram post_[kPostCombinations];
     MeshUniforms meshUniforms_;
+    struct DecalUniforms {
+        GLint model = -1, inverseModel = -1, color = -1, round = -1, hasTexture = -1;
+    } decalUniforms_;
     bool blitToWindow_ = true;
     GLint shadowModel_ = -1;
     std::map<const MeshData*, GpuMesh> meshes_;
