@@ -1,12 +1,14 @@
-// bench_render: a field of 300 composed meshes and 2000 particles at 1280x720, against an empty
+// bench_render: a field of 300 composed meshes and 2000 particles at 1280x720 at quality levels 0, 2 and 5,
+// with the post pass copying the picture and with the weak-link vignette and grain on, against an empty
 // clear-and-swap loop in the same window and run. Needs an X display (run it under xvfb-run with
-// LIBGL_ALWAYS_SOFTWARE=1 on a machine without a GPU).
+// LIBGL_ALWAYS_SOFTWARE=1 on a machine without a GPU; LP_NUM_THREADS sets the rasteriser's threads).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlitchEffect.h"
 #include "engine/render/MeshView.h"
 #include "engine/render/Module.h"
 #include "engine/render/ParticleEmitter.h"
@@ -94,23 +96,39 @@ int main() {
         return 1;
     }
     BuildScene(rt.GetScene());
-    for (int i = 0; i < 10; ++i)
-        rt.Frame(1.0f / 60);
+    auto* link = rt.GetScene().CreateObject("Feed")->Add<GlitchEffect>();
+    Camera::Current(rt.GetScene())->videoFeed = true;
 
-    const double budget = 3.0;  // seconds per side
-    int frames = 0;
-    double start = Seconds();
-    while (Seconds() - start < budget) {
-        rt.Frame(1.0f / 60);
-        ++frames;
+    const double budget = 2.0;  // seconds per measurement
+    auto measure = [&] {
+        for (int i = 0; i < 10; ++i)
+            rt.Frame(1.0f / 60);
+        int frames = 0;
+        double start = Seconds();
+        while (Seconds() - start < budget) {
+            rt.Frame(1.0f / 60);
+            ++frames;
+        }
+        return frames / (Seconds() - start);
+    };
+    double sceneFps = 0;
+    for (int level : {0, 2, 5}) {
+        rs->SetQualityLevel(level);
+        link->SetVignette(0);
+        link->SetGrain(0);
+        double plain = measure();
+        link->SetVignette(0.6f);
+        link->SetGrain(0.3f);
+        double weak = measure();
+        std::printf("quality %d: %.1f frames per second, %.1f with vignette and grain\n", level, plain, weak);
+        if (level == 5) sceneFps = plain;
     }
-    double sceneFps = frames / (Seconds() - start);
     const FrameStats& st = rs->Stats();
     std::printf("scene: %d meshes drawn, %d triangles, %d particles, %d draw calls\n", st.meshes,
                 st.triangles, st.particles, st.drawCalls);
 
     int empty = 0;
-    start = Seconds();
+    double start = Seconds();
     while (Seconds() - start < budget) {
         gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::glClearColor(0.2f, 0.3f, 0.4f, 1);
@@ -119,7 +137,7 @@ int main() {
         ++empty;
     }
     double emptyFps = empty / (Seconds() - start);
-    std::printf("scene frames per second: %.1f\n", sceneFps);
+    std::printf("scene frames per second at quality 5: %.1f\n", sceneFps);
     std::printf("empty clear-and-swap frames per second: %.1f\n", emptyFps);
     std::printf("ratio: %.2f x\n", emptyFps / sceneFps);
     return 0;

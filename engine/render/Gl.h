@@ -19,6 +19,7 @@ namespace engine::render::gl {
     X(glBindTexture, PFNGLBINDTEXTUREPROC)                         \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)                 \
     X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                 \
     X(glBufferData, PFNGLBUFFERDATAPROC)                           \
     X(glBufferSubData, PFNGLBUFFERSUBDATAPROC)                     \
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
@@ -59,6 +60,7 @@ namespace engine::render::gl {
     X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                       \
     X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)               \
     X(glGetShaderiv, PFNGLGETSHADERIVPROC)                         \
+    X(glGetIntegerv, PFNGLGETINTEGERVPROC)                         \
     X(glGetString, PFNGLGETSTRINGPROC)                             \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)           \
     X(glLinkProgram, PFNGLLINKPROGRAMPROC)                         \

@@ -83,8 +83,45 @@ bool SceneRenderer::Init(std::string* error) {
     if (!particleShader_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
     if (!decalShader_.Build("decal", shaders::kDecalVertex, shaders::kDecalFragment, error)) return false;
-    if (!postShader_.Build("post", shaders::kFullscreenVertex, shaders::kPostFragment, error)) return false;
+    for (int effects = 0; effects < kPostCombinations; ++effects) {
+        std::string defines;
+        if (effects & kTear) defines += "#define TEAR\n";
+        if (effects & kVignette) defines += "#define VIGNETTE\n";
+        if (effects & kGrain) defines += "#define GRAIN\n";
+        std::string fragment = defines + shaders::kPostFragment;
+        PostProgram& p = post_[effects];
+        if (!p.shader.Build("post " + std::to_string(effects), shaders::kFullscreenVertex, fragment.c_str(),
+                            error))
+            return false;
+        p.scene = p.shader.Location("uScene");
+        p.rows = p.shader.Location("uRows");
+        p.time = p.shader.Location("uTime");
+        p.jitter = p.shader.Location("uJitter");
+        p.jump = p.shader.Location("uJump");
+        p.shake = p.shader.Location("uShake");
+        p.drift = p.shader.Location("uDrift");
+        p.vignette = p.shader.Location("uVignette");
+        p.grain = p.shader.Location("uGrain");
+    }
+    // A blit cannot write a multisampled window; such a window gets the plain copy program instead.
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    blitToWindow_ = samples == 0;
     if (!uiShader_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    meshUniforms_.model = meshShader_.Location("uModel");
+    meshUniforms_.normalMatrix = meshShader_.Location("uNormalMatrix");
+    meshUniforms_.color = meshShader_.Location("uColor");
+    meshUniforms_.vertexColors = meshShader_.Location("uVertexColors");
+    meshUniforms_.emissive = meshShader_.Location("uEmissive");
+    meshUniforms_.unlit = meshShader_.Location("uUnlit");
+    meshUniforms_.hasTexture = meshShader_.Location("uHasTexture");
+    shadowModel_ = shadowShader_.Location("uModel");
+    decalUniforms_.model = decalShader_.Location("uModel");
+    decalUniforms_.inverseModel = decalShader_.Location("uInverseModel");
+    decalUniforms_.color = decalShader_.Location("uColor");
+    decalUniforms_.round = decalShader_.Location("uRound");
+    decalUniforms_.hasTexture = decalShader_.Location("uHasTexture");
 
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -277,7 +314,9 @@ void SceneRenderer::EnsureShadowMap(int size) {
     }
     shadowSize_ = size;
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // Sixteen bits hold the light's 1200 m depth range to under 2 cm, well inside the shadow bias, and
+    // halve what clearing and drawing the map write on a software rasteriser.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -431,7 +470,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             const MeshDraw& d = draws[i];
             if (!d.material->castShadows || d.material->color.a < 0.5f) continue;
             if (!lightFrustum.Sees(spheres[i].first, spheres[i].second)) continue;
-            shadowShader_.Set("uModel", d.model);
+            Shader::Set(shadowModel_, d.model);
             glBindVertexArray(d.mesh->vao);
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
             ++stats.drawCalls;
@@ -446,20 +485,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glClearColor(atm.fogColor.x, atm.fogColor.y, atm.fogColor.z, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    skyShader_.Use();
-    skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
-    skyShader_.Set("uTop", atm.skyTopColor);
-    skyShader_.Set("uHorizon", atm.skyHorizonColor);
-    skyShader_.Set("uGround", atm.groundColor);
-    skyShader_.Set("uSunDirection", sunDir);
-    skyShader_.Set("uSunColor", sunColor);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -485,6 +511,23 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     // Opaque first, then see-through surfaces over them.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
+            // The sky after the opaque meshes, on the far plane: it shades only the pixels they left.
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            skyShader_.Use();
+            skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
+            skyShader_.Set("uTop", atm.skyTopColor);
+            skyShader_.Set("uHorizon", atm.skyHorizonColor);
+            skyShader_.Set("uGround", atm.groundColor);
+            skyShader_.Set("uSunDirection", sunDir);
+            skyShader_.Set("uSunColor", sunColor);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+            meshShader_.Use();
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -495,14 +538,15 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             if (transparent != (pass == 1)) continue;
             if (!frustum.Sees(spheres[i].first, spheres[i].second)) continue;
             const Material& m = *d.material;
-            meshShader_.Set("uModel", d.model);
-            meshShader_.Set("uNormalMatrix", glm::transpose(glm::inverse(d.model)));
-            meshShader_.Set("uColor", m.color);
-            meshShader_.Set("uVertexColors", m.vertexColors ? 1 : 0);
-            meshShader_.Set("uEmissive", m.emissive);
-            meshShader_.Set("uUnlit", m.unlit ? 1 : 0);
+            const MeshUniforms& u = meshUniforms_;
+            Shader::Set(u.model, d.model);
+            Shader::Set(u.normalMatrix, glm::transpose(glm::inverse(d.model)));
+            Shader::Set(u.color, m.color);
+            Shader::Set(u.vertexColors, m.vertexColors ? 1 : 0);
+            Shader::Set(u.emissive, m.emissive);
+            Shader::Set(u.unlit, m.unlit ? 1 : 0);
             GLuint tex = MaterialTexture(m.texture, in.contentDir);
-            meshShader_.Set("uHasTexture", tex ? 1 : 0);
+            Shader::Set(u.hasTexture, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
             glBindVertexArray(d.mesh->vao);
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -545,12 +589,13 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
                                        glm::dot(Vec3(model[1]), Vec3(model[1])) +
                                        glm::dot(Vec3(model[2]), Vec3(model[2])));
             if (!frustum.Sees(centre, r)) continue;
-            decalShader_.Set("uModel", model);
-            decalShader_.Set("uInverseModel", glm::inverse(model));
-            decalShader_.Set("uColor", d->material.color);
-            decalShader_.Set("uRound", d->round ? 1 : 0);
+            const DecalUniforms& u = decalUniforms_;
+            Shader::Set(u.model, model);
+            Shader::Set(u.inverseModel, glm::inverse(model));
+            Shader::Set(u.color, d->material.color);
+            Shader::Set(u.round, d->round ? 1 : 0);
             GLuint tex = MaterialTexture(d->material.texture, in.contentDir);
-            decalShader_.Set("uHasTexture", tex ? 1 : 0);
+            Shader::Set(u.hasTexture, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
             glDrawArrays(GL_TRIANGLES, 0, 36);
             ++stats.drawCalls;
@@ -640,14 +685,6 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glDepthMask(GL_TRUE);
 
     // ---- post effects into the window ----
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, sw, sh);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    postShader_.Use();
-    postShader_.Set("uScene", 0);
-    postShader_.Set("uRows", static_cast<float>(sh));
     float t = static_cast<float>(std::fmod(in.time, 100.0));
     float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0, vignette = 0, grain = 0;
     if (glitch && camera && camera->videoFeed) {
@@ -660,20 +697,41 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         vignette = glitch->vignette;
         grain = glitch->grain;
     }
-    float displacement = jitter > 0 ? 0.002f + std::pow(jitter, 3.0f) * 0.05f : 0.0f;
-    float threshold = std::clamp(1 - jitter * 1.2f, 0.0f, 1.0f);
-    postShader_.Set("uTime", t);
-    postShader_.Set("uJitter", Vec2(displacement, threshold));
-    postShader_.Set("uJump", Vec2(jump, jumpTime));
-    postShader_.Set("uShake", shake * 0.2f);
-    postShader_.Set("uDrift", Vec2(drift * 0.04f, t * 606.11f));
-    postShader_.Set("uVignette", vignette);
-    postShader_.Set("uGrain", grain);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target_.color);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
+    int effects = (jitter > 0 || jump > 0 || shake > 0 || drift > 0 ? kTear : 0) |
+                  (vignette > 0 ? kVignette : 0) | (grain > 0 ? kGrain : 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (effects == 0 && blitToWindow_) {
+        // Nothing to apply: the cheapest copy into the window, filtered when the target is smaller.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, tw, th, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                          tw == sw && th == sh ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, sw, sh);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, sw, sh);
+        const PostProgram& p = post_[effects];
+        p.shader.Use();
+        Shader::Set(p.scene, 0);
+        Shader::Set(p.rows, static_cast<float>(sh));
+        float displacement = jitter > 0 ? 0.002f + std::pow(jitter, 3.0f) * 0.05f : 0.0f;
+        float threshold = std::clamp(1 - jitter * 1.2f, 0.0f, 1.0f);
+        Shader::Set(p.time, t);
+        Shader::Set(p.jitter, Vec2(displacement, threshold));
+        Shader::Set(p.jump, Vec2(jump, jumpTime));
+        Shader::Set(p.shake, shake * 0.2f);
+        Shader::Set(p.drift, Vec2(drift * 0.04f, t * 606.11f));
+        Shader::Set(p.vignette, vignette);
+        Shader::Set(p.grain, grain);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, target_.color);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+    }
 
     // ---- the UI on top ----
     glEnable(GL_BLEND);

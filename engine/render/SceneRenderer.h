@@ -72,7 +72,28 @@ private:
                     FrameStats& stats);
     void PurgeMeshes();
 
-    Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, postShader_, uiShader_;
+    // Post-pass programs by the effects they hold; with none on, the target is blitted instead, or
+    // copied by program 0 where the window cannot take a blit.
+    enum PostEffect { kTear = 1, kVignette = 2, kGrain = 4, kPostCombinations = 8 };
+    struct PostProgram {
+        Shader shader;
+        GLint scene = -1, rows = -1, time = -1, jitter = -1, jump = -1, shake = -1, drift = -1, vignette = -1,
+              grain = -1;
+    };
+    // Locations of the uniforms the mesh and decal passes set on every draw.
+    struct MeshUniforms {
+        GLint model = -1, normalMatrix = -1, color = -1, vertexColors = -1, emissive = -1, unlit = -1,
+              hasTexture = -1;
+    };
+
+    Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, uiShader_;
+    PostProgram post_[kPostCombinations];
+    MeshUniforms meshUniforms_;
+    struct DecalUniforms {
+        GLint model = -1, inverseModel = -1, color = -1, round = -1, hasTexture = -1;
+    } decalUniforms_;
+    bool blitToWindow_ = true;
+    GLint shadowModel_ = -1;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::map<std::string, GLuint> materialTextures_;
     std::map<uint32_t, GpuTexture> uiTextures_;

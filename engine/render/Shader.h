@@ -28,6 +28,13 @@ public:
     void Set(const char* u, Vec3 v) { gl::glUniform3f(Location(u), v.x, v.y, v.z); }
     void Set(const char* u, Vec4 v) { gl::glUniform4f(Location(u), v.x, v.y, v.z, v.w); }
     void Set(const char* u, const Mat4& m) { gl::glUniformMatrix4fv(Location(u), 1, GL_FALSE, &m[0][0]); }
+    // The same by a location looked up once, for uniforms set on every draw.
+    static void Set(GLint loc, int v) { gl::glUniform1i(loc, v); }
+    static void Set(GLint loc, float v) { gl::glUniform1f(loc, v); }
+    static void Set(GLint loc, Vec2 v) { gl::glUniform2f(loc, v.x, v.y); }
+    static void Set(GLint loc, Vec3 v) { gl::glUniform3f(loc, v.x, v.y, v.z); }
+    static void Set(GLint loc, Vec4 v) { gl::glUniform4f(loc, v.x, v.y, v.z, v.w); }
+    static void Set(GLint loc, const Mat4& m) { gl::glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
     GLuint Id() const { return program_; }
 
 private:

@@ -101,7 +101,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// A full-screen triangle from the vertex id alone; the sky is drawn behind everything.
+// A full-screen triangle from the vertex id alone, on the far plane: the sky, drawn after the opaque
+// meshes with a less-or-equal depth test, fills only the pixels they left uncovered.
 inline const char* kFullscreenVertex = R"(
 out vec2 vUv;
 void main() {
@@ -205,8 +206,10 @@ void main() {
 }
 )";
 
-// The analog glitch: rows torn sideways, the picture rolling and shaking, red and green drifting apart;
-// then a weak link's darkened corners and grain.
+// The post pass, built once per combination of effects (the renderer prepends TEAR, VIGNETTE and GRAIN
+// defines): the analog glitch tears rows sideways, rolls and shakes the picture and drifts red and green
+// apart; a weak link darkens the corners and adds grain. A branch on a uniform would cost the software
+// rasteriser the whole shader on every pixel, so each program holds only the effects that are on.
 inline const char* kPostFragment = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -223,6 +226,7 @@ float Noise(float x, float y) { return fract(sin(dot(vec2(x, y), vec2(12.9898, 7
 void main() {
     float u = vUv.x;
     float v = vUv.y;
+#ifdef TEAR
     float jitter = Noise(floor(v * uRows), uTime) * 2.0 - 1.0;
     jitter *= step(uJitter.y, abs(jitter)) * uJitter.x;
     float jump = mix(v, fract(v + uJump.y), uJump.x);
@@ -231,9 +235,16 @@ void main() {
     vec4 a = texture(uScene, vec2(fract(u + jitter + shake), jump));
     vec4 b = texture(uScene, vec2(fract(u + jitter + shake + drift), jump));
     vec3 color = vec3(a.r, b.g, a.b);
+#else
+    vec3 color = texture(uScene, vUv).rgb;
+#endif
+#ifdef VIGNETTE
     float edge = smoothstep(0.45, 1.0, length(vUv - 0.5) * 1.414);
     color *= 1.0 - uVignette * edge;
+#endif
+#ifdef GRAIN
     color += (Noise(floor(u * uRows * 1.7), floor(v * uRows) + uTime) - 0.5) * uGrain * 0.5;
+#endif
     fragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }
 )";

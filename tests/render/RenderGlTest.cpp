@@ -1,6 +1,6 @@
 // Renders a small scene through OpenGL (run under Xvfb with Mesa's software rasteriser) and checks the
 // screenshot's pixels: lit meshes and their shadow, a particle effect, a gradient label from a UI draw
-// list, and the glitch effect tearing rows sideways.
+// list, the glitch effect tearing rows sideways, and each post effect only when it is on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -268,6 +268,95 @@ TEST_F(GlScene, TheGlitchDistortsOnlyAVideoFeedCamerasPicture) {
     // Nor does the weak-link vignette darken its corners.
     EXPECT_GT(Brightness(At(seen, 2, 2)), Brightness(At(clean, 2, 2)) + 30)
         << "the overview's corners are darkened by the feed's vignette";
+}
+
+// With no effect on, the picture reaches the window by a plain copy: it must be the scene itself, as the
+// effect programs' own copy of it would show it, at full and at reduced render scale.
+TEST_F(GlScene, WithNoEffectOnThePictureIsTheSceneUnchanged) {
+    rt->time.timeScale = 0;
+    for (int level : {5, 0}) {
+        rs->SetQualityLevel(level);
+        glitch->SetAll(0);
+        rt->Frame(1.0f / 60);
+        Image copied = Shot("plain-copy" + std::to_string(level));
+        glitch->SetVerticalJump(1e-6f);  // the tearing program, moving nothing
+        Image shaded = Shot("plain-shaded" + std::to_string(level));
+        ASSERT_EQ(copied.pixels.size(), shaded.pixels.size());
+        long total = 0;
+        int worst = 0;
+        for (size_t i = 0; i < copied.pixels.size(); ++i) {
+            int d = std::abs(copied.pixels[i] - shaded.pixels[i]);
+            total += d;
+            worst = std::max(worst, d);
+        }
+        double mean = static_cast<double>(total) / static_cast<double>(copied.pixels.size());
+        EXPECT_LT(mean, 1.0) << "quality " << level << ": the copied picture is not the scene";
+        if (level == 5) {
+            EXPECT_LE(worst, 1) << "at full scale the copy must match pixel for pixel";
+        }
+    }
+}
+
+// Each effect alone shows itself and nothing of the others: the tearing bends the red box's straight
+// edge, the vignette darkens the corners, the grain roughens the smooth sky.
+TEST_F(GlScene, EachPostEffectShowsOnlyItself) {
+    rt->time.timeScale = 0;
+    struct Case {
+        const char* name;
+        float tear, vignette, grain;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0}, {"tear", 1, 0, 0}, {"vignette", 0, 1, 0}, {"grain", 0, 0, 1}, {"all", 1, 1, 1}};
+    Vec3 a = camera->WorldToScreen({-4, 1.6f, -1}), b = camera->WorldToScreen({-4, 0.4f, -1});
+    int rowTop = kHeight - 1 - static_cast<int>(a.y), rowBottom = kHeight - 1 - static_cast<int>(b.y);
+    ASSERT_LT(rowTop, rowBottom);
+    Image plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glitch->SetAll(c.tear);
+        glitch->SetVignette(c.vignette);
+        glitch->SetGrain(c.grain);
+        rt->Frame(1.0f / 60);
+        Image img = Shot(std::string("effect-") + c.name);
+
+        // Tearing: the spread of the box's left edge over the rows it spans.
+        int lo = 1 << 30, hi = -1;
+        for (int row = 0; row < img.height; ++row) {
+            if (c.tear == 0 && (row < rowTop || row > rowBottom)) continue;
+            int e = RedEdge(img, row);
+            if (e < 0 || e > img.width / 2) continue;
+            lo = std::min(lo, e), hi = std::max(hi, e);
+        }
+        if (c.tear > 0) {
+            EXPECT_GT(hi - lo, 10) << "the tearing did not bend the box's edge";
+            continue;  // the rolling picture moves the sky; the corners below would judge the scene
+        }
+        ASSERT_GE(hi, 0) << "the red box is missing";
+        EXPECT_LE(hi - lo, 2) << "the box's edge is torn although no tearing is on";
+
+        // Against the picture with nothing on (the first case): the mean sky in the top-left corner
+        // (over a patch, so the grain averages out), and how much neighbouring sky pixels differ.
+        if (plain.pixels.empty()) plain = img;
+        auto corner = [](const Image& im) {
+            int sum = 0;
+            for (int y = 30; y < 50; ++y)
+                for (int x = 0; x < 20; ++x)
+                    sum += Brightness(At(im, x, y));
+            return sum / 400;
+        };
+        int dark = corner(plain) - corner(img);
+        if (c.vignette > 0)
+            EXPECT_GT(dark, 100) << "the vignette did not darken the picture's corner";
+        else
+            EXPECT_LE(std::abs(dark), 20) << "the picture's corner is darkened although no vignette is on";
+        int rough = 0;
+        for (int x = 260; x < 380; ++x)
+            rough = std::max(rough, std::abs(Brightness(At(img, x + 1, 40)) - Brightness(At(img, x, 40))));
+        if (c.grain > 0)
+            EXPECT_GT(rough, 40) << "the grain did not roughen the sky";
+        else
+            EXPECT_LE(rough, 3) << "the sky is grainy although no grain is on";
+    }
 }
 
 TEST_F(GlScene, QualityLevelsSwitchAtRunTime) {
