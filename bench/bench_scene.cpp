@@ -2,7 +2,8 @@
 // copied to free spots on the range so there are 4 and 16 times as many. Each copy starts where the
 // shipped target would: cloned right after the load, before the first frame. The range is run for a
 // while first so parked vehicles settle and the loop vehicles are under way; the figure is the median
-// of a few timed runs. Beside it, the same runtime with no scene at all, for the fixed cost of a frame.
+// of a few timed runs. Beside it, the physics step alone in the same scene, and the same runtime with no
+// scene at all, for the fixed cost of a frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -100,11 +101,21 @@ struct Range {
     }
 
     double SteadyFrameMs() {
+        return MedianMs([&] { rt->Frame(kFrame); });
+    }
+    // The physics world's own share: its step alone, the rest of the frame left out.
+    double PhysicsStepMs() {
+        auto* physics = rt->GetSystem<engine::PhysicsWorld>();
+        return MedianMs([&] { physics->Step(kFrame); });
+    }
+
+    template <class F>
+    static double MedianMs(F&& f) {
         std::vector<double> ms;
         for (int r = 0; r < 5; ++r) {
             auto t0 = std::chrono::steady_clock::now();
             for (int i = 0; i < 200; ++i)
-                rt->Frame(kFrame);
+                f();
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
                 200);
@@ -152,8 +163,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         double ms = range.SteadyFrameMs();
-        std::printf("Training Range, %dx its targets (%d targets): %.4f ms a frame\n", multiple,
-                    range.targets, ms);
+        double step = range.PhysicsStepMs();
+        std::printf(
+            "Training Range, %dx its targets (%d targets): %.4f ms a frame, physics step alone %.4f ms\n",
+            multiple, range.targets, ms, step);
         perTarget = ms * 1000 / range.targets;
     }
     std::printf("frame cost per target at 16x: %.2f us\n", perTarget);
