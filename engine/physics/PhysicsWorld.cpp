@@ -71,10 +71,15 @@ struct PairHash {
 
 }  // namespace
 
-// Decides which Bullet objects may touch: the layer matrix, nothing between two static objects, and
-// nothing between the parts of one body.
+// Decides which Bullet objects may touch: the layer matrix, nothing between two static objects, nothing
+// between the parts of one body, and no solid contact between a kinematic body and static scenery. Game
+// code moves a kinematic body where it likes, so neither side could push the other, and a parked vehicle
+// resting on the ground would otherwise cost a terrain test every step. Triggers still see both.
 struct PairFilter : btOverlapFilterCallback {
     const uint32_t* matrix = nullptr;
+    static bool KinematicAgainstStatic(const Proxy& k, const Proxy& s) {
+        return k.body && k.body->kinematic && !s.body && !s.mover;
+    }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         auto* a = ProxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         auto* b = ProxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
@@ -84,6 +89,8 @@ struct PairFilter : btOverlapFilterCallback {
             if (!((a->mover && b->trigger) || (b->mover && a->trigger))) return false;
         }
         if (a->body && a->body == b->body) return false;
+        if (!a->trigger && !b->trigger && (KinematicAgainstStatic(*a, *b) || KinematicAgainstStatic(*b, *a)))
+            return false;
         for (uint32_t bits = a->layerBits; bits; bits &= bits - 1) {
             int l = __builtin_ctz(bits);
             if (matrix[l] & b->layerBits) return true;
@@ -199,6 +206,9 @@ struct PhysicsWorld::Impl {
             obj->setActivationState(DISABLE_DEACTIVATION);
         } else {
             flags |= btCollisionObject::CF_STATIC_OBJECT;
+            // Scenery counts as asleep, so a sleeping body resting on it is not tested against it again
+            // until the body wakes. Anything awake still collides with it.
+            obj->setActivationState(ISLAND_SLEEPING);
         }
         if (shape.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
@@ -455,13 +465,17 @@ struct PhysicsWorld::Impl {
     }
 
     void UpdateFollowers() {
-        for (BodyState* b : bodyList)
+        for (BodyState* b : bodyList) {
+            // A follower sleeps with its body, so it is only tested against what is awake.
+            bool asleep = b->rb && !b->kinematic && !b->rb->isActive();
             for (ShapeState* f : b->followers)
                 if (f->proxy) {
-                    btTransform t = OwnProxyPose(*f);
-                    f->proxy->object->setWorldTransform(t);
-                    world.updateSingleAabb(f->proxy->object.get());
+                    btCollisionObject* o = f->proxy->object.get();
+                    o->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+                    o->setWorldTransform(OwnProxyPose(*f));
+                    world.updateSingleAabb(o);
                 }
+        }
     }
 
     // ---- stepping ----

@@ -118,6 +118,76 @@ TEST_F(ContactTest, TriggerOnAMovingBodyEntersAStaticShapeOnce) {
     EXPECT_EQ(sensorLog->First("enter")->other, "Wall");
 }
 
+// A kinematic box is walked by game code through a second shape. Scenery never collides with a
+// kinematic body (neither could push the other), but triggers see both, and kinematic bodies still
+// touch dynamic and other kinematic ones.
+TEST_F(ContactTest, KinematicBodyWalkedThroughAnotherShapeReportsWhatItTouches) {
+    struct Case {
+        const char* other;
+        bool otherHasBody, otherKinematic, otherTrigger, moverTrigger;
+        const char* expected;  // the event both sides get, or "" for none
+    };
+    const Case cases[] = {
+        {"static wall", false, false, false, false, ""},
+        {"static trigger", false, false, true, false, "enter"},
+        {"static wall, mover a trigger", false, false, false, true, "enter"},
+        {"dynamic box", true, false, false, false, "begin"},
+        {"kinematic box", true, true, false, false, "begin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        runtime.ResetScene("Physics");
+        SceneObject* other = StaticBox("Other", {0, 0, 3}, {2, 2, 2});
+        other->Get<BoxShape>()->isTrigger = c.otherTrigger;
+        if (c.otherHasBody) {
+            auto* rb = other->Add<RigidBody>();
+            rb->useGravity = false;
+            rb->isKinematic = c.otherKinematic;
+        }
+        SceneObject* mover = StaticBox("Mover", {0, 0, 0}, {1, 1, 1});
+        mover->Get<BoxShape>()->isTrigger = c.moverTrigger;
+        mover->Add<RigidBody>()->isKinematic = true;
+        auto* moverLog = mover->Add<Recorder>();
+        auto* otherLog = other->Add<Recorder>();
+        for (int i = 0; i < 20; ++i) {
+            mover->SetPosition({0, 0, 0.1f * float(i)});
+            StepOnce();
+        }
+        for (const char* kind : {"begin", "enter"}) {
+            int want = std::string(c.expected) == kind ? 1 : 0;
+            EXPECT_EQ(moverLog->Count(kind), want) << "the kinematic box's " << kind << " events";
+            EXPECT_EQ(otherLog->Count(kind), want) << "the other shape's " << kind << " events";
+        }
+    }
+}
+
+// Scenery counts as asleep, so a body asleep on it must still wake when something awake hits it, and a
+// trigger riding a sleeping body must still see what enters it.
+TEST_F(ContactTest, BodiesAsleepOnTheGroundWakeWhenHitAndTheirTriggersStillSee) {
+    Ground();
+    SceneObject* resting = Ball({0, 0.5f, 0});
+    SceneObject* sensor = scene().CreateObject("Sensor", resting);
+    auto* sensorShape = sensor->Add<SphereShape>();
+    sensorShape->radius = 3;
+    sensorShape->isTrigger = true;
+    auto* sensorLog = sensor->Add<Recorder>();
+    auto* restingLog = resting->Add<Recorder>();
+    RunSeconds(4);
+    ASSERT_TRUE(resting->Get<RigidBody>()->IsSleeping()) << "the resting ball never fell asleep";
+    Vec3 before = resting->Position();
+
+    SceneObject* thrown = Ball({-6, 0.5f, 0});
+    thrown->Get<RigidBody>()->SetVelocity({8, 0, 0});
+    RunSeconds(1);
+    std::vector<std::string> entered;
+    for (auto& e : sensorLog->entries)
+        entered.push_back(e.kind + " " + e.other);
+    EXPECT_EQ(entered, (std::vector<std::string>{"enter Ground", "enter Ball"}))
+        << "the sensor should see the ground at once and the thrown ball while its body sleeps";
+    EXPECT_EQ(restingLog->Count("begin"), 2) << "the ground, then the thrown ball";
+    EXPECT_GT(resting->Position().x - before.x, 0.5f) << "the sleeping ball was not knocked away";
+}
+
 TEST_F(ContactTest, PartsOfAVehicleReportTheirOwnObjectAndReachTheBody) {
     Ground();
     SceneObject* hull = scene().CreateObject("Hull");
