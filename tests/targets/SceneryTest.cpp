@@ -26,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
+#include "tests/targets/TargetsRuntime.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ using namespace engine;
 class SceneryScene : public ::testing::Test {
 protected:
     SceneryScene() {
-        log::SetEchoLevel(LogLevel::Error);
-        game::DefineGameVocabulary();
-        RegisterPhysicsComponents(rt.Types());
-        ui::RegisterUiComponents(rt.Types());
-        RegisterRenderComponents(rt.Types());
-        game::RegisterModesComponents(rt.Types());
-        game::RegisterVehicleComponents(rt.Types());
+        targets_test::RegisterTargetComponents(rt);
         rt.ResetScene("Scenery");
     }
     Scene& scene() { return rt.GetScene(); }

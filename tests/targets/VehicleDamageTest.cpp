@@ -44,6 +44,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Widget.h"
 #include "tests/prefs/TempDir.h"
+#include "tests/targets/TargetsRuntime.h"
 
 namespace {
 
@@ -77,13 +78,7 @@ bool Wheeled(const std::string& type) {
 class VehicleScene : public ::testing::Test {
 protected:
     VehicleScene() {
-        log::SetEchoLevel(LogLevel::Error);
-        game::DefineGameVocabulary();
-        RegisterPhysicsComponents(rt.Types());
-        ui::RegisterUiComponents(rt.Types());
-        RegisterRenderComponents(rt.Types());
-        game::RegisterModesComponents(rt.Types());
-        game::RegisterVehicleComponents(rt.Types());
+        targets_test::RegisterTargetComponents(rt);
         rt.ResetScene("Vehicles");
     }
 

@@ -35,6 +35,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
+#include "tests/targets/TargetsRuntime.h"
 
 namespace {
 
@@ -43,13 +44,7 @@ using namespace engine;
 class DriveScene : public ::testing::Test {
 protected:
     DriveScene() {
-        log::SetEchoLevel(LogLevel::Error);
-        game::DefineGameVocabulary();
-        RegisterPhysicsComponents(rt.Types());
-        ui::RegisterUiComponents(rt.Types());
-        RegisterRenderComponents(rt.Types());
-        game::RegisterModesComponents(rt.Types());
-        game::RegisterVehicleComponents(rt.Types());
+        targets_test::RegisterTargetComponents(rt);
         rt.ResetScene("Drive");
     }
 

@@ -29,6 +29,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
+#include "tests/targets/TargetsRuntime.h"
 
 namespace {
 
@@ -43,13 +44,7 @@ const std::map<std::string, float> kHitPoints = {
 class ShippedVehicle : public ::testing::TestWithParam<std::string> {
 protected:
     ShippedVehicle() {
-        log::SetEchoLevel(LogLevel::Error);
-        game::DefineGameVocabulary();
-        RegisterPhysicsComponents(rt.Types());
-        ui::RegisterUiComponents(rt.Types());
-        RegisterRenderComponents(rt.Types());
-        game::RegisterModesComponents(rt.Types());
-        game::RegisterVehicleComponents(rt.Types());
+        targets_test::RegisterTargetComponents(rt);
         rt.ResetScene("Flat");
         SceneObject* g = rt.GetScene().CreateObject("Ground");
         g->SetLayer(game::layer::kGround);

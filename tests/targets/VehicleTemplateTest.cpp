@@ -24,6 +24,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Module.h"
 #include "engine/ui/TextLabel.h"
+#include "tests/targets/TargetsRuntime.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ Json ReadJson(const std::string& path) {
 class VehicleTemplate : public ::testing::Test {
 protected:
     VehicleTemplate() {
-        log::SetEchoLevel(LogLevel::Error);
-        game::DefineGameVocabulary();
-        RegisterPhysicsComponents(rt.Types());
-        ui::RegisterUiComponents(rt.Types());
-        RegisterRenderComponents(rt.Types());
-        game::RegisterModesComponents(rt.Types());
-        game::RegisterVehicleComponents(rt.Types());
+        targets_test::RegisterTargetComponents(rt);
         rt.Content().AddTemplate("Test T-72", ReadJson(STRIKEFEED_TEST_DATA_DIR "/vehicle-t72.json"),
                                  "vehicle-t72.json");
         rt.Content().AddScene("Range", Json::parse(R"({"scene": "Range", "objects": [
