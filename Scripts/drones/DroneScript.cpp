@@ -173,25 +173,8 @@ void DroneScript::OnFirstFrame() {
 
     SelectWarhead();
 
-    volume = engine::HandleTo(scene.Find("FPV PP"));
-    glitchEffect = volume ? engine::HandleTo(volume->Get<engine::render::GlitchEffect>()) : nullptr;
-    if (auto* glitch = glitchEffect.Get())
-        glitch->SetAll(0);
-    else
-        engine::log::Error("drone " + Object().Name() +
-                           ": no object \"FPV PP\" with a glitch effect; jamming will not show");
-
-    if (auto* prefs = engine::Preferences(GetRuntime())) {
-        sensitivity = prefs->HasKey("Sensitivity") ? prefs->GetFloat("Sensitivity") : 1;
-        if (prefs->HasKey("InvertPitch")) {
-            // Only 0 and 1 mean something; any other stored value keeps the template's choice.
-            int v = prefs->GetInt("InvertPitch");
-            if (v == 0) invertPitch = false;
-            if (v == 1) invertPitch = true;
-        }
-    } else {
-        sensitivity = 1;
-    }
+    multirotor::FindFeedGlitch(scene, "drone " + Object().Name(), volume, glitchEffect);
+    multirotor::ReadStickSettings(GetRuntime(), sensitivity, invertPitch);
 
     childTransforms.clear();
     initialChildRotations.clear();

@@ -6,8 +6,11 @@
 #include "Scripts/drones/Jammer.h"
 #include "Scripts/shared/Angles.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/GlitchEffect.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/TextLabel.h"
@@ -129,6 +132,29 @@ void TurnHorizon(engine::SceneObject& line, float rollDegrees,
     for (size_t c = 0; c < markers.size() && c < markerRotations.size(); ++c)
         if (auto* marker = markers[c].Get())
             engine::ui::SetCanvasAngle(*marker, engine::EulerFromQuat(markerRotations[c]).z);
+}
+
+void FindFeedGlitch(engine::Scene& scene, const std::string& drone,
+                    engine::Handle<engine::SceneObject>& volume,
+                    engine::Handle<engine::render::GlitchEffect>& glitch) {
+    volume = engine::HandleTo(scene.Find("FPV PP"));
+    glitch = volume ? engine::HandleTo(volume->Get<engine::render::GlitchEffect>()) : nullptr;
+    if (auto* g = glitch.Get())
+        g->SetAll(0);
+    else
+        engine::log::Error(drone + ": no object \"FPV PP\" with a glitch effect; jamming will not show");
+}
+
+void ReadStickSettings(engine::Runtime& runtime, float& sensitivity, bool& invertPitch) {
+    sensitivity = 1;
+    auto* prefs = engine::Preferences(runtime);
+    if (!prefs) return;
+    if (prefs->HasKey("Sensitivity")) sensitivity = prefs->GetFloat("Sensitivity");
+    if (prefs->HasKey("InvertPitch")) {
+        const int v = prefs->GetInt("InvertPitch");
+        if (v == 0) invertPitch = false;
+        if (v == 1) invertPitch = true;
+    }
 }
 
 engine::Routine BlinkLowBattery(const engine::Handle<engine::SceneObject>& sign, const float& rate) {

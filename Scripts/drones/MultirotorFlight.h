@@ -7,6 +7,7 @@
 // pitches the nose down, positive z raises the right side). Forces are continuous, in the body's frame.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/Routine.h"
 
 namespace engine {
+class Runtime;
 class RigidBody;
 class Scene;
 class SceneObject;
@@ -90,6 +92,16 @@ void ShowJamming(engine::render::GlitchEffect& glitch, float intensity);
 void TurnHorizon(engine::SceneObject& line, float rollDegrees,
                  const std::vector<engine::Handle<engine::SceneObject>>& markers,
                  const std::vector<engine::Quat>& markerRotations);
+
+// Set-up shared by the drones that fly through the FPV feed. Finds the scene object "FPV PP" into `volume`
+// and its glitch effect into `glitch`, and clears the effect; without one it logs an error naming `drone`
+// (the drone still flies).
+void FindFeedGlitch(engine::Scene& scene, const std::string& drone,
+                    engine::Handle<engine::SceneObject>& volume,
+                    engine::Handle<engine::render::GlitchEffect>& glitch);
+// The stored stick settings: "Sensitivity" (1 when absent) and "InvertPitch", whose 0 or 1 replaces
+// `invertPitch` (any other stored value, or none, keeps the template's choice).
+void ReadStickSettings(engine::Runtime& runtime, float& sensitivity, bool& invertPitch);
 
 // The HUD's timed routines. They hold references to their component's fields and run only as long as
 // that component's object, which started them.
