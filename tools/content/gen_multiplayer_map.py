@@ -123,8 +123,12 @@ def terrain():
                 continue
             parts.append(part("box", (w, 0.04, d), (x, 0.0, z), fields[i % len(fields)], rot=(0, rnd.uniform(-25, 25), 0)))
             break
-    # The village green: trodden earth between the houses.
-    parts.append(part("cylinder", (86, 0.03, 96), (0, 0.005, 4), "#857553", seg=20))
+    # Trodden earth and worn grass between the houses, in overlapping patches rather than one disc.
+    for i, (x, z, sx, sz, yaw) in enumerate([(-14, 20, 26, 34, 10), (14, 22, 24, 30, -8), (0, 44, 22, 16, 0),
+                                            (-15, -8, 26, 30, 5), (15, -14, 22, 34, -12), (-18, -32, 24, 22, 15),
+                                            (14, -34, 20, 18, 0), (32, 4, 16, 20, 30), (0, -52, 26, 14, 0)]):
+        parts.append(part("cylinder", (sx, 0.03, sz), (x, 0.005 + 0.002 * (i % 3), z),
+                          ["#857553", "#7c7a48", "#8a8058"][i % 3], rot=(0, yaw, 0), seg=10))
     return obj("Ground", tag="Ground", layer="Ground", comps=[
         mesh(parts, castShadows=False),
         {"type": "TerrainShape", "samplesX": SAMPLES, "samplesZ": SAMPLES, "size": [2 * HALF, 1, 2 * HALF],
