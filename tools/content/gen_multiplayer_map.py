@@ -128,7 +128,7 @@ def terrain():
                                             (-15, -8, 26, 30, 5), (15, -14, 22, 34, -12), (-18, -32, 24, 22, 15),
                                             (14, -34, 20, 18, 0), (32, 4, 16, 20, 30), (0, -52, 26, 14, 0)]):
         parts.append(part("cylinder", (sx, 0.03, sz), (x, 0.005 + 0.002 * (i % 3), z),
-                          ["#857553", "#7c7a48", "#8a8058"][i % 3], rot=(0, yaw, 0), seg=10))
+                          ["#857553", "#7c7a48", "#8a8058"][i % 3], rot=(0, yaw, 0), seg=18))
     return obj("Ground", tag="Ground", layer="Ground", comps=[
         mesh(parts, castShadows=False),
         {"type": "TerrainShape", "samplesX": SAMPLES, "samplesZ": SAMPLES, "size": [2 * HALF, 1, 2 * HALF],
