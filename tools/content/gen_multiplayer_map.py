@@ -286,8 +286,8 @@ def parts_box(o, offset=(0, 0, 0), skip=()):
     lo, hi = [1e9] * 3, [-1e9] * 3
     for c in o.get("components", []):
         for p in c.get("parts", []):
-            if p["shape"] == "box" and max(p["size"]) > 2.6 and min(p["size"]) < 0.3:
-                continue  # a gun barrel or an aerial, not bulk
+            if max(p["size"]) > 1.5 and max(p["size"]) > 6 * min(p["size"]):
+                continue  # a gun barrel, an aerial or a rail, not bulk
             for i in range(3):
                 half = p["size"][i] / 2
                 lo[i] = min(lo[i], pos[i] + p["position"][i] - half)
@@ -309,7 +309,7 @@ def wreck(file, x, z, yaw, roll, index):
     shapes = [box_shape([hi[i] - lo[i] for i in range(3)], [(hi[i] + lo[i]) / 2 for i in range(3)])]
     turret = next((k for k in looks if k["name"] == "Turret"), None)
     if turret:
-        tlo, thi = parts_box(turret)
+        tlo, thi = parts_box(turret, skip=("Gun", "Barrel", "Cannon", "Machine Gun"))
         size = [thi[i] - tlo[i] for i in range(3)]
         if min(size) > 0.1:
             shapes.append(box_shape(size, [(thi[i] + tlo[i]) / 2 for i in range(3)]))
