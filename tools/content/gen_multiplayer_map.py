@@ -231,7 +231,8 @@ def building(name, kind, x, z, yaw, index):
         # The floor slab reaches below the ground so no gap opens under the walls.
         obj("Floor", tag="Ground", layer="Ground", comps=[
             mesh([part("box", (w, FLOOR_TOP + 0.3, d), (0, (FLOOR_TOP - 0.3) / 2, 0), FLOOR),
-                  part("box", (w + 0.2, 0.35, d + 0.2), (0, 0.05, 0), "#7f786a")], castShadows=False),
+                  # A plinth round the foot of the walls, kept below the floor's top.
+                  part("box", (w + 0.2, 0.3, d + 0.2), (0, 0.0, 0), "#7f786a")], castShadows=False),
             box_shape((w, FLOOR_TOP + 0.3, d), (0, (FLOOR_TOP - 0.3) / 2, 0))]),
     ]
     upper = UPPER.get(kind)
@@ -249,7 +250,7 @@ def building(name, kind, x, z, yaw, index):
     # The way in: an empty marker on the floor in the front door's opening.
     door, door_kind = next((o, k) for o, k in front if "door" in k)
     kids.append(obj("Door", pos=(-door, FLOOR_TOP, -hz + WALL / 2)))
-    # Inside: a door leaf standing open against the wall, a table and a shelf to crouch behind.
+    # Inside: a door leaf standing open beside the doorway and a table in the far corner.
     inner = [part("box", (0.08, DOOR[1] - 0.05, 0.95), (0, DOOR[1] / 2, 0), DOOR_DARK)]
     kids.append(obj("Door Leaf", tag="Prop", pos=(-door - opening(door_kind)[0] / 2 - 0.1, FLOOR_TOP, -hz + WALL + 0.5),
                     comps=[mesh(inner), box_shape((0.08, DOOR[1] - 0.05, 0.95), (0, DOOR[1] / 2, 0))]))
