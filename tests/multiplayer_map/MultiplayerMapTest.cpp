@@ -2,6 +2,7 @@
 // soldier can walk into and hide in, and the one control it holds until a match runs there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shape.h"
+#include "engine/physics/TerrainShape.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -125,7 +127,7 @@ TEST_F(MultiplayerMapTest, SoldiersSpawnOnTheGroundAndDronesInOpenAirAcrossTheVi
     // On the ground: straight below, within half a metre, lies the terrain.
     auto below = world->Raycast(human->Position() + Vec3(0, 30, 0), {0, -1, 0}, 60);
     ASSERT_TRUE(below.has_value()) << "nothing under the soldiers' spawn";
-    EXPECT_EQ(below->shape->Object().Tag(), "Ground") << below->shape->Object().Path();
+    EXPECT_NE(dynamic_cast<TerrainShape*>(below->shape), nullptr) << below->shape->Object().Path();
     const float drop = human->Position().y - below->point.y;
     EXPECT_GE(drop, 0) << "the soldiers' spawn is under the ground";
     EXPECT_LE(drop, 0.5f) << "the soldiers' spawn floats above the ground";
@@ -207,10 +209,11 @@ TEST_F(MultiplayerMapTest, HouseWallsBlockTheViewAndTheBlastFromOutside) {
     for (SceneObject* house : Houses()) {
         SCOPED_TRACE(house->Name());
         const float floorTop = FloorTop(house);
+        const float halfLength = house->Find("Floor")->Get<BoxShape>()->size.x / 2;
         // A crouching soldier in the middle, below the window sills; a blast 3 m outside each end wall.
         const Vec3 soldier = house->Position() + Vec3(0, floorTop + 0.6f - house->Position().y, 0);
         for (float side : {-1.0f, 1.0f}) {
-            const Vec3 blast = soldier + Flat(house->RightDir()) * side * 9.0f;
+            const Vec3 blast = soldier + Flat(house->RightDir()) * side * (halfLength + 3);
             auto hit = world->Linecast(blast, soldier);
             ASSERT_TRUE(hit.has_value()) << "nothing between the soldier and a blast outside";
             EXPECT_TRUE(hit->shape->Object().IsChildOf(house))
