@@ -209,6 +209,7 @@ TEST_F(MultiplayerMapTest, HouseWallsBlockTheViewAndTheBlastFromOutside) {
     for (SceneObject* house : Houses()) {
         SCOPED_TRACE(house->Name());
         const float floorTop = FloorTop(house);
+        ASSERT_FALSE(std::isnan(floorTop)) << "no floor slab";
         const float halfLength = house->Find("Floor")->Get<BoxShape>()->size.x / 2;
         // A crouching soldier in the middle, below the window sills; a blast 3 m outside each end wall.
         const Vec3 soldier = house->Position() + Vec3(0, floorTop + 0.6f - house->Position().y, 0);
