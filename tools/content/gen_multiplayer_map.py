@@ -121,6 +121,7 @@ def terrain():
     # Fields and trodden patches on the level ground, off the roads and out of the village.
     rnd = random.Random(17)
     fields = ["#9c9460", "#a89f68", "#7c7a48", "#857553", "#5f7040"]
+    placed = []  # fields never overlap: two flat boxes at one height flicker where they cross
     for i in range(18):
         for _ in range(60):
             x, z = rnd.uniform(-135, 135), rnd.uniform(-135, 135)
@@ -129,6 +130,9 @@ def terrain():
                 continue
             if any(hill_height(x + sx * w / 2, z + sz * d / 2) > 0 for sx in (-1, 0, 1) for sz in (-1, 0, 1)):
                 continue
+            if any(math.hypot(x - px, z - pz) < (math.hypot(w, d) + pr) / 2 for px, pz, pr in placed):
+                continue
+            placed.append((x, z, math.hypot(w, d)))
             parts.append(part("box", (w, 0.04, d), (x, 0.0, z), fields[i % len(fields)], rot=(0, rnd.uniform(-25, 25), 0)))
             break
     # Trodden earth and worn grass between the houses, in overlapping patches rather than one disc.
