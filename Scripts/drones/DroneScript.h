@@ -88,6 +88,8 @@ public:
     engine::Handle<engine::Component> droneMP;  // the networked hit handler, multiplayer only
     float sensitivity = 1;
     bool invertPitch = false;
+    // Shapes the sticks in Acro only; read from the store on the first frame, pushed by the settings panel.
+    multirotor::AcroRates acroRates;
     float minPitch = 0.5f, maxPitch = 2;  // motor-sound pitch at zero and full throttle
     float pitchSmoothSpeed = 2;
     float targetPitch = 0;
