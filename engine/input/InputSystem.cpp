@@ -165,9 +165,30 @@ void InputSystem::SetDeviceSetup(const std::string& deviceName, std::optional<De
     for (Controller& c : controllers_)
         if (c.name == deviceName) {
             c.setup = setup;
-            if (c.setup) ApplySetup(c);
+            if (c.setup)
+                ApplySetup(c);
+            else
+                ApplyBuiltInMapping(c);
         }
-    if (!setup) sticksCalibrated_ = false;
+}
+
+void InputSystem::ApplyBuiltInMapping(const Controller& device) {
+    // The sticks as the built-in mapping reads the device's axes now, so a stick held still does not keep
+    // the values of a set-up just taken away.
+    auto axis = [&](int a) {
+        return a >= 0 && a < static_cast<int>(device.axes.size()) ? device.axes[a] : 0.0f;
+    };
+    if (device.controller) {
+        SetStickValue(0, Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)));
+        SetStickValue(1, Vec2(axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)));
+    } else {
+        for (int s = 0; s < 2; ++s) {
+            const JoystickAxisMapping& m = axisMapping_[s];
+            SetStickValue(s, Vec2(m.invertX ? -axis(m.axisX) : axis(m.axisX),
+                                  m.invertY ? -axis(m.axisY) : axis(m.axisY)));
+        }
+    }
+    sticksCalibrated_ = false;
 }
 
 InputSystem::Controller* InputSystem::FindDevice(int instanceId) {

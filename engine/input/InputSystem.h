@@ -163,6 +163,7 @@ private:
     Controller* FindDevice(int instanceId);
     // A device with a set-up moved an axis: its four channels become the two sticks.
     void ApplySetup(const Controller& device);
+    void ApplyBuiltInMapping(const Controller& device);
     bool KeyBit(const std::vector<bool>& table, std::string_view key) const;
 
     Runtime& runtime_;

@@ -1,18 +1,16 @@
 // A transmitter's or gamepad's set-up: the calibration maths, the stored text and its refusals, and a
 // real SDL joystick (SDL's virtual one) flying the sticks through the input system with and without a
 // stored set-up.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/input/DeviceSetup.h"
 #include "engine/input/Module.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "tests/support/GameRuntime.h"
+#include "tests/support/VirtualJoystick.h"
 
 using namespace engine;
 using namespace engine::input;
@@ -130,21 +128,14 @@ TEST(DeviceSetupText, BadStoredTextIsRefusedWithWhereItWentWrong) {
 
 // ---- a real joystick through SDL ----
 
-// SDL's virtual joystick, seen by the input system the way a USB transmitter is: its connection and
-// axis motion arrive as SDL events.
 class VirtualTransmitter : public ::testing::Test {
 protected:
     static constexpr const char* kName = "Strikefeed Test Transmitter";
 
-    void SetUp() override {
-        log::SetEchoLevel(LogLevel::Error);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    }
+    void SetUp() override { log::SetEchoLevel(LogLevel::Error); }
     void TearDown() override {
+        device.reset();
         runtime.reset();
-        if (joystick) SDL_JoystickClose(joystick);
-        if (deviceIndex >= 0) SDL_JoystickDetachVirtual(deviceIndex);
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
 
     void Boot() {
@@ -152,50 +143,17 @@ protected:
         runtime->AddSystem(std::make_unique<PreferenceSystem>(dataDir.Path()));
         input = &InstallInput(*runtime);
     }
-
     // Plugs the transmitter in and waits for the input system to open it.
-    void Connect(int axes = 6) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.naxes = static_cast<Uint16>(axes);
-        desc.nbuttons = 2;
-        desc.name = kName;
-        deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(deviceIndex, 0) << SDL_GetError();
-        joystick = SDL_JoystickOpen(deviceIndex);
-        ASSERT_TRUE(joystick) << SDL_GetError();
-        ASSERT_TRUE(PumpUntil([&] { return !input->Devices().empty(); }))
-            << "the transmitter never connected";
+    void Connect() {
+        device = std::make_unique<game_test::VirtualJoystick>(*input, kName, 6);
+        ASSERT_TRUE(device->Connect()) << "the transmitter never connected";
     }
-
-    // Moves raw axes (SDL units) and hands the events to the input system.
-    void Move(std::initializer_list<std::pair<int, Sint16>> axes) {
-        for (auto [axis, value] : axes)
-            SDL_JoystickSetVirtualAxis(joystick, axis, value);
-        SDL_JoystickUpdate();
-        PumpUntil([] { return false; }, std::chrono::milliseconds(0));
-    }
-
-    bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds deadline = std::chrono::milliseconds(2000)) {
-        const auto until = std::chrono::steady_clock::now() + deadline;
-        for (;;) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                input->HandleSdlEvent(e);
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() >= until) return false;
-            SDL_Delay(1);
-        }
-    }
+    void Move(std::initializer_list<std::pair<int, Sint16>> axes) { device->Move(axes); }
 
     game_test::TempDataDir dataDir{"input"};
     std::unique_ptr<Runtime> runtime;
     InputSystem* input = nullptr;
-    int deviceIndex = -1;
-    SDL_Joystick* joystick = nullptr;
+    std::unique_ptr<game_test::VirtualJoystick> device;
 };
 
 TEST_F(VirtualTransmitter, WithoutAStoredSetupTheBuiltInMappingFliesExactly) {
@@ -242,10 +200,10 @@ TEST_F(VirtualTransmitter, AStoredSetupMapsCalibratesAndInverts) {
     EXPECT_FLOAT_EQ(input->ControllerStick(0).y, 1.0f) << "full throttle";
     EXPECT_FLOAT_EQ(input->ControllerStick(0).x, 0.0f) << "a yaw inside the dead band moved the drone";
 
-    // Forgetting the set-up gives the built-in mapping back at once.
+    // Forgetting the set-up gives the built-in mapping back at once, with the sticks where they are.
     input->SetDeviceSetup(kName, std::nullopt);
-    Move({{0, 16384}});
-    EXPECT_FLOAT_EQ(input->ControllerStick(0).x, 16384 / 32767.0f);
+    EXPECT_FLOAT_EQ(input->ControllerStick(0).x, 8192 / 32767.0f);
+    EXPECT_FLOAT_EQ(input->ControllerStick(1).y, -1000 / 32767.0f);
 }
 
 TEST_F(VirtualTransmitter, ABadStoredSetupFallsBackToTheBuiltInMappingAndIsKept) {
