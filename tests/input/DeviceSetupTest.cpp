@@ -144,8 +144,8 @@ protected:
         input = &InstallInput(*runtime);
     }
     // Plugs the transmitter in and waits for the input system to open it.
-    void Connect() {
-        device = std::make_unique<game_test::VirtualJoystick>(*input, kName, 6);
+    void Connect(bool gamepad = false) {
+        device = std::make_unique<game_test::VirtualJoystick>(*input, kName, 6, gamepad);
         ASSERT_TRUE(device->Connect()) << "the transmitter never connected";
     }
     void Move(std::initializer_list<std::pair<int, Sint16>> axes) { device->Move(axes); }
@@ -223,6 +223,28 @@ TEST_F(VirtualTransmitter, ABadStoredSetupFallsBackToTheBuiltInMappingAndIsKept)
     EXPECT_FLOAT_EQ(input->ControllerStick(0).x, 16384 / 32767.0f);
     EXPECT_EQ(Preferences(*runtime)->GetString(SetupKey(kName)), bad)
         << "the player's stored set-up was thrown away";
+}
+
+TEST_F(VirtualTransmitter, AGamepadFliesItsSticksUntilASetupPutsTheThrottleOnATrigger) {
+    Boot();
+    Connect(true);
+    ASSERT_TRUE(input->Devices()[0].gameController);
+    ASSERT_EQ(input->Devices()[0].axes.size(), 6u) << "a game controller has SDL's six standard axes";
+    // The left stick pushed up and the right one left, as the built-in mapping reads them.
+    Move({{1, -32768}, {2, -16384}});
+    EXPECT_FLOAT_EQ(input->ControllerStick(0).y, 1.0f);
+    EXPECT_FLOAT_EQ(input->ControllerStick(1).x, -16384 / 32767.0f);
+
+    // Throttle on the right trigger, which rests at 0 and pulls to full: calibrated from rest to end.
+    DeviceSetup s = DefaultSetup(6, 0);
+    s.Of(Channel::Throttle) = {5, false};
+    s.axes[5] = {0, 0, 1};
+    input->SetDeviceSetup(kName, s);
+    EXPECT_FLOAT_EQ(input->ControllerStick(0).y, -1.0f)
+        << "the trigger at rest should be the throttle closed";
+    Move({{5, 32767}});
+    EXPECT_FLOAT_EQ(input->ControllerStick(0).y, 1.0f);
+    EXPECT_FLOAT_EQ(input->ControllerStick(1).x, -16384 / 32767.0f) << "roll stayed on the right stick";
 }
 
 }  // namespace

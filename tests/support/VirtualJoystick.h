@@ -1,6 +1,7 @@
-// SDL's virtual joystick, seen by an input system the way a USB transmitter or gamepad is: its connection
-// and axis motion arrive as real SDL events, which this hands to InputSystem::HandleSdlEvent (a headless
-// runtime never pumps SDL itself).
+// SDL's virtual joystick, seen by an input system the way a USB transmitter (a plain joystick) or a gamepad
+// (a game controller with SDL's standard axes: left x, left y, right x, right y, the two triggers) is: its
+// connection and axis motion arrive as real SDL events, which this hands to InputSystem::HandleSdlEvent (a
+// headless runtime never pumps SDL itself).
 #pragma once
 
 #include <SDL.h>
@@ -18,9 +19,11 @@ namespace game_test {
 
 class VirtualJoystick {
 public:
-    VirtualJoystick(engine::input::InputSystem& input, std::string name, int axes)
-        : input_(input), name_(std::move(name)) {
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    VirtualJoystick(engine::input::InputSystem& input, std::string name, int axes, bool gamepad = false)
+        : input_(input),
+          name_(std::move(name)),
+          subsystems_(gamepad ? SDL_INIT_GAMECONTROLLER : SDL_INIT_JOYSTICK) {
+        if (SDL_InitSubSystem(subsystems_) != 0) {
             ADD_FAILURE() << "no SDL joystick support: " << SDL_GetError();
             return;
         }
@@ -28,9 +31,9 @@ public:
         SDL_VirtualJoystickDesc desc;
         SDL_zero(desc);
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.type = gamepad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
         desc.naxes = static_cast<Uint16>(axes);
-        desc.nbuttons = 2;
+        desc.nbuttons = gamepad ? 15 : 2;
         desc.name = name_.c_str();
         index_ = SDL_JoystickAttachVirtualEx(&desc);
         if (index_ < 0) {
@@ -43,7 +46,7 @@ public:
     ~VirtualJoystick() {
         if (joystick_) SDL_JoystickClose(joystick_);
         if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        if (sdl_) SDL_QuitSubSystem(subsystems_);
     }
     VirtualJoystick(const VirtualJoystick&) = delete;
     VirtualJoystick& operator=(const VirtualJoystick&) = delete;
@@ -81,6 +84,7 @@ public:
 private:
     engine::input::InputSystem& input_;
     std::string name_;
+    Uint32 subsystems_;
     bool sdl_ = false;
     int index_ = -1;
     SDL_Joystick* joystick_ = nullptr;
