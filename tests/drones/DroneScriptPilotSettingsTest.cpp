@@ -106,22 +106,35 @@ TEST_F(PilotSettings, AcroWithNothingStoredSpinsExactlyAsTheSticksAlwaysDid) {
     }
 }
 
-TEST_F(PilotSettings, StoredRatesShapeAcroOnly) {
-    // Half stick yaw with the defaults, then with a stored yaw rate of 2: twice the spin in Acro, the same
-    // in Basic.
+TEST_F(PilotSettings, AStoredRateShapesItsOwnAxisInAcroOnly) {
+    // All three sticks held part way; a stored rate of 2 on one axis doubles the spin about that axis
+    // (pitch about local x, yaw about y, roll about z) in Acro and leaves the others, and Basic, alone.
+    const Vec2 throttleYaw(0.5f, 0), pitchRoll(0.3f, 0.4f);
+    auto spin = [&](int mode) {
+        game::DroneScript* d = Flying(mode, Vec3(0, 20, 0));
+        const Vec3 w = OneStepSpin(d, throttleYaw, pitchRoll);
+        scene().Destroy(&d->Object());
+        Settle();
+        return w;
+    };
+    struct Case {
+        const char* key;
+        int axis;
+    };
     for (int mode : {1, 0}) {
         prefs().DeleteAll();
-        game::DroneScript* d = Flying(mode, Vec3(0, 20, 0));
-        const float plain = OneStepSpin(d, Vec2(0.5f, 0), Vec2(0)).y;
-        scene().Destroy(&d->Object());
-        Settle();
-        prefs().SetFloat("YawRate", 2);
-        d = Flying(mode, Vec3(0, 20, 0));
-        const float rated = OneStepSpin(d, Vec2(0.5f, 0), Vec2(0)).y;
-        ASSERT_NE(plain, 0) << "mode " << mode;
-        EXPECT_FLOAT_EQ(rated, mode == 1 ? 2 * plain : plain) << "mode " << mode;
-        scene().Destroy(&d->Object());
-        Settle();
+        const Vec3 plain = spin(mode);
+        for (Case c : {Case{"PitchRate", 0}, Case{"YawRate", 1}, Case{"RollRate", 2}}) {
+            prefs().DeleteAll();
+            prefs().SetFloat(c.key, 2);
+            const Vec3 rated = spin(mode);
+            for (int axis = 0; axis < 3; ++axis) {
+                ASSERT_NE(plain[axis], 0) << "mode " << mode << " axis " << axis;
+                const float expected = mode == 1 && axis == c.axis ? 2 * plain[axis] : plain[axis];
+                EXPECT_FLOAT_EQ(rated[axis], expected)
+                    << "mode " << mode << ", " << c.key << " 2, axis " << axis;
+            }
+        }
     }
 }
 
