@@ -116,7 +116,7 @@ std::optional<ControlsPage::Device> ControlsPage::SelectedDevice() {
         selected_ = it->name;
         calibration_ = Calibration::Off;
     }
-    return Device{it->name, it->gameController, it->axes, it->setup};
+    return Device{it->name, it->gameController, it->axes, it->setup, it->setupProblem};
 }
 
 DeviceSetup ControlsPage::WorkingSetup(const Device& device) const {
@@ -150,9 +150,13 @@ void ControlsPage::ShowDevice() {
     }
     const DeviceSetup setup = WorkingSetup(*device);
     SetText(deviceName, device->name.empty() ? "UNNAMED DEVICE" : device->name);
-    SetText(deviceStatus, device->setup
-                              ? "Own set-up, saved for this device."
-                              : "Built-in mapping. Any change here saves a set-up for this device.");
+    if (device->setup)
+        SetText(deviceStatus, "Own set-up, saved for this device.");
+    else if (!device->setupProblem.empty())
+        SetText(deviceStatus,
+                "Its stored set-up cannot be read; the built-in mapping flies it until a change here.");
+    else
+        SetText(deviceStatus, "Built-in mapping. Any change here saves a set-up for this device.");
     for (int ch = 0; ch < kChannelCount; ++ch) {
         if (ch < static_cast<int>(axisNames.size()))
             SetText(axisNames[ch], AxisName(*device, setup.channels[ch].axis));

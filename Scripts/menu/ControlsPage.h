@@ -93,6 +93,7 @@ private:
         bool gameController = false;
         std::vector<float> axes;
         std::optional<engine::input::DeviceSetup> setup;
+        std::string setupProblem;
     };
 
     std::optional<Device> SelectedDevice();

@@ -18,6 +18,7 @@ struct InputSystem::Controller {
     std::string name;
     std::vector<float> axes;  // raw readings, as they last arrived
     std::optional<DeviceSetup> setup;
+    std::string setupProblem;
 };
 
 namespace {
@@ -157,7 +158,7 @@ std::vector<InputSystem::DeviceInfo> InputSystem::Devices() const {
     std::vector<DeviceInfo> out;
     out.reserve(controllers_.size());
     for (const Controller& c : controllers_)
-        out.push_back({c.instanceId, c.name, c.controller != nullptr, c.axes, c.setup});
+        out.push_back({c.instanceId, c.name, c.controller != nullptr, c.axes, c.setup, c.setupProblem});
     return out;
 }
 
@@ -165,6 +166,7 @@ void InputSystem::SetDeviceSetup(const std::string& deviceName, std::optional<De
     for (Controller& c : controllers_)
         if (c.name == deviceName) {
             c.setup = setup;
+            c.setupProblem.clear();
             if (c.setup)
                 ApplySetup(c);
             else
@@ -518,6 +520,7 @@ void InputSystem::OpenDevice(int deviceIndex, bool controller) {
     if (auto* prefs = Preferences(runtime_)) {
         std::string error;
         c.setup = LoadSetup(*prefs, c.name, error);
+        c.setupProblem = error;
         if (!error.empty())
             log::Error(c.name + ": " + error + "; the built-in mapping is used until a new set-up is saved");
     }

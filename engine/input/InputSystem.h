@@ -102,6 +102,8 @@ public:
         bool gameController = false;
         std::vector<float> axes;
         std::optional<DeviceSetup> setup;  // none: the built-in mapping above drives the sticks
+        // Why the stored set-up could not be used, when one is stored but unusable; empty otherwise.
+        std::string setupProblem;
     };
     std::vector<DeviceInfo> Devices() const;
     // Puts a set-up on every connected device of that name at once, or with none gives them back the

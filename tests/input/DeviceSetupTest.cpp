@@ -215,6 +215,8 @@ TEST_F(VirtualTransmitter, ABadStoredSetupFallsBackToTheBuiltInMappingAndIsKept)
     LogCapture log;
     Connect();
     EXPECT_FALSE(input->Devices()[0].setup);
+    EXPECT_EQ(input->Devices()[0].setupProblem, "the stored set-up \"" + SetupKey(kName) +
+                                                    "\" is unusable (/deadBand: must lie within 0..0.5)");
     EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(kName) + ": the stored set-up \"" +
                                                   SetupKey(kName) +
                                                   "\" is unusable (/deadBand: must lie within 0..0.5)"))

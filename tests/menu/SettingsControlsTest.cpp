@@ -131,6 +131,23 @@ TEST_F(ControlsFixture, ChannelsMoveToOtherAxesInvertAndForgetGivesTheBuiltInMap
     EXPECT_FLOAT_EQ(Input().ControllerStick(0).x, 16384 / 32767.0f) << "FORGET left the set-up flying";
 }
 
+TEST_F(ControlsFixture, AnUnreadableStoredSetupIsSaidAndKeptUntilThePlayerChangesSomething) {
+    prefs().SetString(input::SetupKey("Bench Transmitter"), "{half a set-up");
+    game_test::VirtualJoystick tx(Input(), "Bench Transmitter", 4);
+    ASSERT_TRUE(tx.Connect());
+    ASSERT_TRUE(OpenPage());
+    EXPECT_EQ(PageText("Device Status"),
+              "Its stored set-up cannot be read; the built-in mapping flies it until a change here.");
+    EXPECT_EQ(prefs().GetString(input::SetupKey("Bench Transmitter")), "{half a set-up");
+    TapOnPage("Pitch Invert");
+    std::string error;
+    auto stored = input::LoadSetup(prefs(), "Bench Transmitter", error);
+    ASSERT_TRUE(stored) << "the change did not save a good set-up: " << error;
+    EXPECT_FALSE(stored->Of(input::Channel::Pitch).invert)
+        << "the built-in pitch is turned over; the tap turns it back";
+    EXPECT_EQ(PageText("Device Status"), "Own set-up, saved for this device.");
+}
+
 TEST_F(ControlsFixture, RatesFromTheSlidersAreStoredAndReachTheDroneInFlight) {
     game::DroneScript* drone = SpawnDrone();
     ASSERT_TRUE(drone);
