@@ -24,6 +24,8 @@ using engine::input::kChannelCount;
 
 namespace {
 
+// Less travel than this while calibrating means the axis was not moved.
+constexpr float kMinCalibratedTravel = 0.1f;
 constexpr const char* kRateAxisNames[3] = {"ROLL", "PITCH", "YAW"};
 // The channel each rate axis reads its live stick from.
 constexpr Channel kRateChannels[3] = {Channel::Roll, Channel::Pitch, Channel::Yaw};
@@ -304,6 +306,8 @@ void ControlsPage::CalibrateStep() {
             for (size_t a = 0; a < device->axes.size() && a < centres_.size(); ++a) {
                 const float low = std::min(lows_[a], device->axes[a]);
                 const float high = std::max(highs_[a], device->axes[a]);
+                // An axis left alone keeps what it had, so a stick forgotten while stirring stays alive.
+                if (high - low < kMinCalibratedTravel) continue;
                 setup.axes[a] = {low, std::clamp(centres_[a], low, high), high};
             }
             calibration_ = Calibration::Off;

@@ -7,8 +7,8 @@
 // - Channels: the raw axis behind throttle, yaw, pitch and roll, each with an invert, and the four
 //   channel readings drawn live.
 // - Calibration: CALIBRATE, then NEXT with the sticks resting in the middle (the centre of every axis),
-//   then DONE after moving every stick to all its ends (the ends); the raw axes are drawn live with their
-//   marks. And the dead band around each centre.
+//   then DONE after moving every stick to all its ends (the ends; an axis left alone keeps what it had);
+//   the raw axes are drawn live with their marks. And the dead band around each centre.
 // - Acro rates: rate, super rate and expo for roll, pitch and yaw, with the curve drawn live.
 // - Camera uptilt: the FPV camera's tilt above the nose, 0 to 50 degrees, for every drone; until the
 //   player sets one each drone keeps its own (RESET goes back to that).

@@ -73,9 +73,9 @@ TEST_F(ControlsFixture, CalibratingATransmitterStoresItsCentresAndEndsAndFliesBy
     tx.Move({{0, 3000}, {1, 0}, {2, 0}, {3, 0}});
     TapOnPage("Calibrate");
     EXPECT_EQ(PageText("Calibrate/Text"), "DONE");
-    // Round every end, a frame at each, as a pilot stirs the sticks.
+    // Round every end, a frame at each, as a pilot stirs the sticks; the fourth axis is forgotten.
     for (Sint16 v : {Sint16(-20000), Sint16(26000)}) {
-        tx.Move({{0, v}, {1, v}, {2, v}, {3, v}});
+        tx.Move({{0, v}, {1, v}, {2, v}});
         runtime->RunFrames(1);
     }
     auto* raw = OnPage<game::ValueBars>("Raw Axes");
@@ -92,6 +92,9 @@ TEST_F(ControlsFixture, CalibratingATransmitterStoresItsCentresAndEndsAndFliesBy
     EXPECT_FLOAT_EQ(stored->axes[0].low, -20000 / 32767.0f);
     EXPECT_FLOAT_EQ(stored->axes[0].centre, 3000 / 32767.0f);
     EXPECT_FLOAT_EQ(stored->axes[0].high, 26000 / 32767.0f);
+    EXPECT_FLOAT_EQ(stored->axes[3].low, -1) << "an axis not moved while calibrating lost its travel";
+    EXPECT_FLOAT_EQ(stored->axes[3].centre, 0);
+    EXPECT_FLOAT_EQ(stored->axes[3].high, 1);
     EXPECT_EQ(PageText("Device Status"), "Own set-up, saved for this device.");
 
     // Full right yaw is now the calibrated end, and the resting stick reads still.
