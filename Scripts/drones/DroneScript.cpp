@@ -176,7 +176,7 @@ void DroneScript::OnFirstFrame() {
     multirotor::FindFeedGlitch(scene, "drone " + Object().Name(), volume, glitchEffect);
     multirotor::ReadStickSettings(GetRuntime(), sensitivity, invertPitch);
     acroRates = multirotor::ReadAcroRates(GetRuntime());
-    multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
+    cameraUptiltAsBuilt = multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
 
     childTransforms.clear();
     initialChildRotations.clear();

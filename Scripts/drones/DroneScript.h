@@ -7,6 +7,7 @@
 // positive x pitching the nose down, positive z raising the right side and positive y turning right.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     engine::Handle<engine::render::GlitchEffect> glitchEffect;
     engine::Handle<engine::SceneObject> bayraktar;   // the observation drone of the roster
     engine::Handle<engine::SceneObject> thisCamera;  // the drone's own FPV camera
+    // Degrees, the template's tilt of thisCamera, found on the first frame (none before it).
+    std::optional<float> cameraUptiltAsBuilt;
     engine::Handle<DroneController> droneController;
     float speed = 0;  // m/s at the start of the last step
     engine::Handle<engine::ui::TextLabel> callsign;

@@ -151,7 +151,7 @@ void LauncherDrone::OnFirstFrame() {
 
     multirotor::FindFeedGlitch(scene, "launcher " + Object().Name(), volume, glitchEffect);
     multirotor::ReadStickSettings(GetRuntime(), sensitivity, invertPitch);
-    multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
+    cameraUptiltAsBuilt = multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
 
     childTransforms.clear();
     initialChildRotations.clear();

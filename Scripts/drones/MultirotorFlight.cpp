@@ -234,9 +234,11 @@ void TiltCamera(engine::SceneObject& camera, float degrees) {
     camera.SetLocalEulerAngles(Vec3(NormalizeAnglePositive(-degrees), e.y, e.z));
 }
 
-void ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera) {
-    if (!camera) return;
+float ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera) {
+    if (!camera) return 0;
+    const float asBuilt = -NormalizeAngle(camera->LocalEulerAngles().x);
     if (auto uptilt = ReadCameraUptilt(runtime)) TiltCamera(*camera, *uptilt);
+    return asBuilt;
 }
 
 engine::Routine BlinkLowBattery(const engine::Handle<engine::SceneObject>& sign, const float& rate) {

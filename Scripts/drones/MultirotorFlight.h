@@ -137,8 +137,9 @@ inline constexpr float kMaxCameraUptilt = 50;
 std::optional<float> ReadCameraUptilt(engine::Runtime& runtime);
 // Tilts a camera up by `degrees` from its drone's nose, keeping its other angles.
 void TiltCamera(engine::SceneObject& camera, float degrees);
-// Applies the stored uptilt, if any, to a drone's FPV camera.
-void ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera);
+// Applies the stored uptilt, if any, to a drone's FPV camera. Returns the camera's tilt as the template
+// built it (0 without a camera), which RESET on the CONTROLS page gives back.
+float ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera);
 
 // The HUD's timed routines. They hold references to their component's fields and run only as long as
 // that component's object, which started them.

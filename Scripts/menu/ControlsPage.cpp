@@ -376,16 +376,22 @@ void ControlsPage::UptiltChanged() {
 }
 
 void ControlsPage::ResetUptilt() {
-    // Drones in the air keep the tilt they have; the next one flies with its template's.
     if (auto* prefs = engine::Preferences(GetRuntime())) prefs->DeleteKey("CameraUptilt");
+    ApplyUptiltToDrones(std::nullopt);
     ShowUptilt();
 }
 
-void ControlsPage::ApplyUptiltToDrones(float degrees) {
+void ControlsPage::ApplyUptiltToDrones(std::optional<float> degrees) {
+    // A drone that has not had its first frame tilts its camera itself then, from the store.
+    auto tilt = [&](auto* d) {
+        if (!d->cameraUptiltAsBuilt) return;
+        if (auto* camera = d->thisCamera.Get())
+            multirotor::TiltCamera(*camera, degrees.value_or(*d->cameraUptiltAsBuilt));
+    };
     for (DroneScript* d : GetScene().FindComponents<DroneScript>(true))
-        if (auto* camera = d->thisCamera.Get()) multirotor::TiltCamera(*camera, degrees);
+        tilt(d);
     for (LauncherDrone* d : GetScene().FindComponents<LauncherDrone>(true))
-        if (auto* camera = d->thisCamera.Get()) multirotor::TiltCamera(*camera, degrees);
+        tilt(d);
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@
 //   the raw axes are drawn live with their marks. And the dead band around each centre.
 // - Acro rates: rate, super rate and expo for roll, pitch and yaw, with the curve drawn live.
 // - Camera uptilt: the FPV camera's tilt above the nose, 0 to 50 degrees, for every drone; until the
-//   player sets one each drone keeps its own (RESET goes back to that).
+//   player sets one each drone keeps its own (RESET goes back to that, in flight too).
 //
 // The page lives on the panel's hidden "Controls" object and updates only while it shows. Rates and
 // uptilt reach every drone in the scene at once, so a change in the pause menu takes effect in flight.
@@ -103,7 +103,8 @@ private:
     void ShowDevice();
     void ShowRates();
     void ShowUptilt();
-    void ApplyUptiltToDrones(float degrees);
+    // Every started drone's FPV camera to `degrees`, or with none back to its template's tilt.
+    void ApplyUptiltToDrones(std::optional<float> degrees);
     std::string AxisName(const Device& device, int axis) const;
 
     std::string selected_;  // the device shown, by name

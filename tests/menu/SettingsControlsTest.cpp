@@ -176,7 +176,7 @@ TEST_F(ControlsFixture, RatesFromTheSlidersAreStoredAndReachTheDroneInFlight) {
     EXPECT_EQ(PageText("Rate Axis"), "YAW");
 }
 
-TEST_F(ControlsFixture, UptiltFromTheSliderTiltsTheFlyingCameraAndResetForgetsIt) {
+TEST_F(ControlsFixture, UptiltFromTheSliderTiltsTheFlyingCameraAndResetGivesTheTemplatesBack) {
     game::DroneScript* drone = SpawnDrone();
     ASSERT_TRUE(drone);
     runtime->Frame(0);
@@ -188,6 +188,8 @@ TEST_F(ControlsFixture, UptiltFromTheSliderTiltsTheFlyingCameraAndResetForgetsIt
     EXPECT_EQ(PageText("Uptilt Value"), "35\u00b0");
     TapOnPage("Reset Uptilt");
     EXPECT_FALSE(prefs().HasKey("CameraUptilt"));
+    EXPECT_NEAR(game::NormalizeAngle(drone->thisCamera->LocalEulerAngles().x), -20, 1e-3f)
+        << "RESET left the flying drone's camera at the player's tilt";
     EXPECT_EQ(PageText("Uptilt Value"), "AS BUILT");
     EXPECT_FLOAT_EQ(OnPage<ui::Slider>("Uptilt")->value, 20);
 }
