@@ -175,6 +175,8 @@ void DroneScript::OnFirstFrame() {
 
     multirotor::FindFeedGlitch(scene, "drone " + Object().Name(), volume, glitchEffect);
     multirotor::ReadStickSettings(GetRuntime(), sensitivity, invertPitch);
+    acroRates = multirotor::ReadAcroRates(GetRuntime());
+    cameraUptiltAsBuilt = multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
 
     childTransforms.clear();
     initialChildRotations.clear();
@@ -304,7 +306,13 @@ void DroneScript::FlyMode(int mode, bool levelled) {
     auto* ty = throttle_yaw_joystick.Get();
     auto* pr = pitch_roll_joystick.Get();
     Thrust(ty ? ty->Vertical() : 0, levelled);
-    Torques(ty ? ty->Horizontal() : 0, pr ? pr->Vertical() : 0, pr ? pr->Horizontal() : 0);
+    float yaw = ty ? ty->Horizontal() : 0, pitch = pr ? pr->Vertical() : 0, roll = pr ? pr->Horizontal() : 0;
+    if (mode == 1) {
+        yaw = multirotor::RateCurve(yaw, acroRates.yaw);
+        pitch = multirotor::RateCurve(pitch, acroRates.pitch);
+        roll = multirotor::RateCurve(roll, acroRates.roll);
+    }
+    Torques(yaw, pitch, roll);
     if (!levelled) return;
     ClampRotation();
     Stabilization(std::fabs(RotZ) / 50,

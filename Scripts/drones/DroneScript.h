@@ -7,6 +7,7 @@
 // positive x pitching the nose down, positive z raising the right side and positive y turning right.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
     engine::Handle<engine::render::GlitchEffect> glitchEffect;
     engine::Handle<engine::SceneObject> bayraktar;   // the observation drone of the roster
     engine::Handle<engine::SceneObject> thisCamera;  // the drone's own FPV camera
+    // Degrees, the template's tilt of thisCamera, found on the first frame (none before it).
+    std::optional<float> cameraUptiltAsBuilt;
     engine::Handle<DroneController> droneController;
     float speed = 0;  // m/s at the start of the last step
     engine::Handle<engine::ui::TextLabel> callsign;
@@ -88,6 +91,8 @@ public:
     engine::Handle<engine::Component> droneMP;  // the networked hit handler, multiplayer only
     float sensitivity = 1;
     bool invertPitch = false;
+    // Shapes the sticks in Acro only; read from the store on the first frame, pushed by the settings panel.
+    multirotor::AcroRates acroRates;
     float minPitch = 0.5f, maxPitch = 2;  // motor-sound pitch at zero and full throttle
     float pitchSmoothSpeed = 2;
     float targetPitch = 0;

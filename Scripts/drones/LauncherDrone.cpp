@@ -151,6 +151,7 @@ void LauncherDrone::OnFirstFrame() {
 
     multirotor::FindFeedGlitch(scene, "launcher " + Object().Name(), volume, glitchEffect);
     multirotor::ReadStickSettings(GetRuntime(), sensitivity, invertPitch);
+    cameraUptiltAsBuilt = multirotor::ApplyCameraUptilt(GetRuntime(), thisCamera.Get());
 
     childTransforms.clear();
     initialChildRotations.clear();

@@ -7,6 +7,7 @@
 // x pitching the nose down and positive z raising the right side.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     engine::Handle<engine::render::GlitchEffect> glitchEffect;
     engine::Handle<engine::SceneObject> bayraktar;   // the observation drone of the roster
     engine::Handle<engine::SceneObject> thisCamera;  // the drone's own FPV camera
+    // Degrees, the template's tilt of thisCamera, found on the first frame (none before it).
+    std::optional<float> cameraUptiltAsBuilt;
     engine::Handle<DroneController> droneController;
     engine::Handle<engine::ui::TextLabel> callsign;
     engine::Handle<MissionScript> missionScript;

@@ -38,6 +38,63 @@ void Thrust(engine::RigidBody& body, float height, float throttle, float throttl
     if (forward) body.AddRelativeForce(Vec3(0, 0, throttle * forwardForce));
 }
 
+float RateCurve(float stick, const AxisRates& r) {
+    const float size = std::fabs(stick);
+    float shaped = stick;
+    if (r.expo != 0) shaped = stick * size * size * size * r.expo + stick * (1 - r.expo);
+    float rate = r.rate;
+    if (rate > 2) rate += 14.54f * (rate - 2);
+    shaped *= rate;
+    if (r.superRate != 0) shaped /= engine::Clamp(1 - size * r.superRate, 0.01f, 1.0f);
+    return shaped;
+}
+
+namespace {
+constexpr const char* kRateAxes[3] = {"Roll", "Pitch", "Yaw"};
+constexpr const char* kRateFigures[3] = {"Rate", "SuperRate", "Expo"};
+
+float& Figure(AcroRates& rates, int axis, int figure) {
+    AxisRates& a = axis == 0 ? rates.roll : axis == 1 ? rates.pitch : rates.yaw;
+    return figure == 0 ? a.rate : figure == 1 ? a.superRate : a.expo;
+}
+}  // namespace
+
+std::string RateKey(int axis, int figure) {
+    return std::string(kRateAxes[axis]) + kRateFigures[figure];
+}
+
+AcroRates ReadAcroRates(engine::Runtime& runtime) {
+    AcroRates rates;
+    auto* prefs = engine::Preferences(runtime);
+    if (!prefs) return rates;
+    const float lows[3] = {AxisRates::kMinRate, 0, 0};
+    const float highs[3] = {AxisRates::kMaxRate, AxisRates::kMaxSuperRate, 1};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int figure = 0; figure < 3; ++figure) {
+            const std::string key = RateKey(axis, figure);
+            if (!prefs->HasKey(key)) continue;
+            const float v = prefs->GetFloat(key, std::nanf(""));
+            if (prefs->TypeOf(key) != engine::PreferenceStore::Type::Float || !(v >= lows[figure]) ||
+                !(v <= highs[figure])) {
+                engine::log::Error("the stored Acro rate \"" + key + "\" is not a number within " +
+                                   engine::FormatFloat(lows[figure]) + ".." +
+                                   engine::FormatFloat(highs[figure]) + "; the default is used");
+                continue;
+            }
+            Figure(rates, axis, figure) = v;
+        }
+    return rates;
+}
+
+void StoreAcroRates(engine::Runtime& runtime, const AcroRates& rates) {
+    auto* prefs = engine::Preferences(runtime);
+    if (!prefs) return;
+    AcroRates copy = rates;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int figure = 0; figure < 3; ++figure)
+            prefs->SetFloat(RateKey(axis, figure), Figure(copy, axis, figure));
+}
+
 void StickTorques(engine::RigidBody& body, float yawStick, float pitchStick, float rollStick,
                   const TorqueGains& g) {
     const float s = g.sensitivity;
@@ -155,6 +212,33 @@ void ReadStickSettings(engine::Runtime& runtime, float& sensitivity, bool& inver
         if (v == 0) invertPitch = false;
         if (v == 1) invertPitch = true;
     }
+}
+
+std::optional<float> ReadCameraUptilt(engine::Runtime& runtime) {
+    auto* prefs = engine::Preferences(runtime);
+    if (!prefs || !prefs->HasKey("CameraUptilt")) return std::nullopt;
+    const float v = prefs->GetFloat("CameraUptilt", std::nanf(""));
+    if (prefs->TypeOf("CameraUptilt") != engine::PreferenceStore::Type::Float || !(v >= 0) ||
+        !(v <= kMaxCameraUptilt)) {
+        engine::log::Error(
+            "the stored \"CameraUptilt\" is not a number of degrees within 0..50; each drone keeps "
+            "its own camera tilt");
+        return std::nullopt;
+    }
+    return v;
+}
+
+void TiltCamera(engine::SceneObject& camera, float degrees) {
+    const Vec3 e = camera.LocalEulerAngles();
+    // A negative pitch raises the view.
+    camera.SetLocalEulerAngles(Vec3(NormalizeAnglePositive(-degrees), e.y, e.z));
+}
+
+float ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera) {
+    if (!camera) return 0;
+    const float asBuilt = -NormalizeAngle(camera->LocalEulerAngles().x);
+    if (auto uptilt = ReadCameraUptilt(runtime)) TiltCamera(*camera, *uptilt);
+    return asBuilt;
 }
 
 engine::Routine BlinkLowBattery(const engine::Handle<engine::SceneObject>& sign, const float& rate) {

@@ -7,6 +7,7 @@
 // pitches the nose down, positive z raises the right side). Forces are continuous, in the body's frame.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,32 @@ struct TorqueGains {
     float sensitivity = 1;
     bool invertPitch = false;
 };
+// Acro rates and expo for one axis in the form FPV pilots set them: rate, super rate and expo. The
+// curve is the usual one divided by its full-stick value at rate 1, super rate 0, expo 0, so it reads as
+// a factor on today's stick: the defaults give the stick back exactly (Acro flies as it always has), and
+// a rate of 2 doubles the torque at every stick position.
+struct AxisRates {
+    static constexpr float kMaxRate = 2.55f, kMinRate = 0.05f;
+    static constexpr float kMaxSuperRate = 0.95f;
+    float rate = 1;
+    float superRate = 0;
+    float expo = 0;
+};
+struct AcroRates {
+    AxisRates roll, pitch, yaw;
+};
+// The stick, shaped: expo softens the centre (stick·|stick|³·expo + stick·(1 − expo)), the rate scales
+// it (above 2 each step counts 14.54 times over, as pilots' rate tables expect), and the super rate
+// sharpens the ends (÷ (1 − |stick|·super), never more than a hundredfold).
+float RateCurve(float stick, const AxisRates& rates);
+// The stored Acro rates: "RollRate", "RollSuperRate", "RollExpo" and the same for "Pitch" and "Yaw". A
+// figure stored with another type or out of its range is reported in the log and its default used;
+// the stored value is left as it is.
+AcroRates ReadAcroRates(engine::Runtime& runtime);
+void StoreAcroRates(engine::Runtime& runtime, const AcroRates& rates);
+// The preference key of one figure: axis 0 roll, 1 pitch, 2 yaw; figure 0 rate, 1 super rate, 2 expo.
+std::string RateKey(int axis, int figure);
+
 // The four stick torques: yaw, the yaw stick's share of roll, pitch and roll.
 void StickTorques(engine::RigidBody& body, float yawStick, float pitchStick, float rollStick,
                   const TorqueGains& gains);
@@ -102,6 +129,17 @@ void FindFeedGlitch(engine::Scene& scene, const std::string& drone,
 // The stored stick settings: "Sensitivity" (1 when absent) and "InvertPitch", whose 0 or 1 replaces
 // `invertPitch` (any other stored value, or none, keeps the template's choice).
 void ReadStickSettings(engine::Runtime& runtime, float& sensitivity, bool& invertPitch);
+
+// The FPV camera's uptilt in degrees above the nose, 0 to 50: "CameraUptilt" when the player has set
+// one, else none (each drone keeps its template's tilt). A stored value out of range or of another type
+// is reported in the log and ignored.
+inline constexpr float kMaxCameraUptilt = 50;
+std::optional<float> ReadCameraUptilt(engine::Runtime& runtime);
+// Tilts a camera up by `degrees` from its drone's nose, keeping its other angles.
+void TiltCamera(engine::SceneObject& camera, float degrees);
+// Applies the stored uptilt, if any, to a drone's FPV camera. Returns the camera's tilt as the template
+// built it (0 without a camera), which RESET on the CONTROLS page gives back.
+float ApplyCameraUptilt(engine::Runtime& runtime, engine::SceneObject* camera);
 
 // The HUD's timed routines. They hold references to their component's fields and run only as long as
 // that component's object, which started them.

@@ -1,4 +1,4 @@
-// Registers the settings panel components.
+// Registers the settings panel components (the panel, its CONTROLS page and the page's live drawings).
 #pragma once
 
 #include "engine/scene/TypeRegistry.h"

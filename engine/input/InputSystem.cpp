@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/KeyNames.h"
+#include "engine/prefs/PreferenceSystem.h"
 
 namespace engine::input {
 
@@ -14,6 +15,10 @@ struct InputSystem::Controller {
     int instanceId = -1;
     SDL_GameController* controller = nullptr;
     SDL_Joystick* joystick = nullptr;  // set when the device is a plain joystick (RC transmitter)
+    std::string name;
+    std::vector<float> axes;  // raw readings, as they last arrived
+    std::optional<DeviceSetup> setup;
+    std::string setupProblem;
 };
 
 namespace {
@@ -136,6 +141,7 @@ void InputSystem::SetScreenSize(Vec2 pixels) {
 Vec2 InputSystem::ControllerStick(int stick) const {
     if (stick < 0 || stick > 1) return Vec2(0);
     Vec2 v = sticks_[stick];
+    if (sticksCalibrated_) return v;
     return glm::length(v) < settings_.controllerDeadZone ? Vec2(0) : v;
 }
 
@@ -146,6 +152,59 @@ bool InputSystem::ControllerButtonHeld(std::string_view button) const {
 
 void InputSystem::SetJoystickAxisMapping(int stick, JoystickAxisMapping mapping) {
     if (stick >= 0 && stick <= 1) axisMapping_[stick] = mapping;
+}
+
+std::vector<InputSystem::DeviceInfo> InputSystem::Devices() const {
+    std::vector<DeviceInfo> out;
+    out.reserve(controllers_.size());
+    for (const Controller& c : controllers_)
+        out.push_back({c.instanceId, c.name, c.controller != nullptr, c.axes, c.setup, c.setupProblem});
+    return out;
+}
+
+void InputSystem::SetDeviceSetup(const std::string& deviceName, std::optional<DeviceSetup> setup) {
+    for (Controller& c : controllers_)
+        if (c.name == deviceName) {
+            c.setup = setup;
+            c.setupProblem.clear();
+            if (c.setup)
+                ApplySetup(c);
+            else
+                ApplyBuiltInMapping(c);
+        }
+}
+
+void InputSystem::ApplyBuiltInMapping(const Controller& device) {
+    // The sticks as the built-in mapping reads the device's axes now, so a stick held still does not keep
+    // the values of a set-up just taken away.
+    auto axis = [&](int a) {
+        return a >= 0 && a < static_cast<int>(device.axes.size()) ? device.axes[a] : 0.0f;
+    };
+    if (device.controller) {
+        SetStickValue(0, Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)));
+        SetStickValue(1, Vec2(axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)));
+    } else {
+        for (int s = 0; s < 2; ++s) {
+            const JoystickAxisMapping& m = axisMapping_[s];
+            SetStickValue(s, Vec2(m.invertX ? -axis(m.axisX) : axis(m.axisX),
+                                  m.invertY ? -axis(m.axisY) : axis(m.axisY)));
+        }
+    }
+    sticksCalibrated_ = false;
+}
+
+InputSystem::Controller* InputSystem::FindDevice(int instanceId) {
+    for (Controller& c : controllers_)
+        if (c.instanceId == instanceId) return &c;
+    return nullptr;
+}
+
+void InputSystem::ApplySetup(const Controller& device) {
+    const auto ch = ReadChannels(*device.setup, device.axes);
+    auto at = [&](Channel c) { return ch[static_cast<int>(c)]; };
+    SetStickValue(0, Vec2(at(Channel::Yaw), at(Channel::Throttle)));
+    SetStickValue(1, Vec2(at(Channel::Roll), at(Channel::Pitch)));
+    sticksCalibrated_ = true;
 }
 
 void InputSystem::StartTextInput(Vec4 area) {
@@ -446,8 +505,25 @@ void InputSystem::OpenDevice(int deviceIndex, bool controller) {
             if (c.joystick) SDL_JoystickClose(c.joystick);
             return;
         }
-    log::Info(std::string(controller ? "game controller" : "joystick") + " connected: " +
-              (controller ? SDL_GameControllerName(c.controller) : SDL_JoystickName(c.joystick)));
+    const char* name = controller ? SDL_GameControllerName(c.controller) : SDL_JoystickName(c.joystick);
+    c.name = name ? name : "";
+    if (controller) {
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+            c.axes.push_back(
+                AxisFromSdl(SDL_GameControllerGetAxis(c.controller, static_cast<SDL_GameControllerAxis>(a))));
+    } else {
+        const int count = std::clamp(SDL_JoystickNumAxes(c.joystick), 0, DeviceSetup::kMaxAxes);
+        for (int a = 0; a < count; ++a)
+            c.axes.push_back(AxisFromSdl(SDL_JoystickGetAxis(c.joystick, a)));
+    }
+    log::Info(std::string(controller ? "game controller" : "joystick") + " connected: " + c.name);
+    if (auto* prefs = Preferences(runtime_)) {
+        std::string error;
+        c.setup = LoadSetup(*prefs, c.name, error);
+        c.setupProblem = error;
+        if (!error.empty())
+            log::Error(c.name + ": " + error + "; the built-in mapping is used until a new set-up is saved");
+    }
     controllers_.push_back(c);
     controllerCount_ = static_cast<int>(controllers_.size());
 }
@@ -461,7 +537,10 @@ void InputSystem::CloseDevice(int instanceId) {
             break;
         }
     controllerCount_ = static_cast<int>(controllers_.size());
-    if (controllers_.empty()) sticks_[0] = sticks_[1] = Vec2(0);
+    if (controllers_.empty()) {
+        sticks_[0] = sticks_[1] = Vec2(0);
+        sticksCalibrated_ = false;
+    }
 }
 
 void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
@@ -543,6 +622,14 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             return;
         case SDL_CONTROLLERAXISMOTION: {
             float v = AxisFromSdl(ev.caxis.value);
+            if (Controller* device = FindDevice(ev.caxis.which)) {
+                if (ev.caxis.axis < device->axes.size()) device->axes[ev.caxis.axis] = v;
+                if (device->setup) {
+                    ApplySetup(*device);
+                    return;
+                }
+            }
+            sticksCalibrated_ = false;
             Vec2 s0 = sticks_[0], s1 = sticks_[1];
             switch (ev.caxis.axis) {
                 case SDL_CONTROLLER_AXIS_LEFTX:
@@ -570,6 +657,14 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
                 if (c.instanceId == ev.jaxis.which && c.controller) isController = true;
             if (isController) return;  // reported through the controller events
             float v = AxisFromSdl(ev.jaxis.value);
+            if (Controller* device = FindDevice(ev.jaxis.which)) {
+                if (ev.jaxis.axis < device->axes.size()) device->axes[ev.jaxis.axis] = v;
+                if (device->setup) {
+                    ApplySetup(*device);
+                    return;
+                }
+            }
+            sticksCalibrated_ = false;
             for (int s = 0; s < 2; ++s) {
                 const JoystickAxisMapping& m = axisMapping_[s];
                 Vec2 value = sticks_[s];

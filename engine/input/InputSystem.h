@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/DeviceSetup.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputTimeline.h"
 #include "engine/input/Touch.h"
@@ -92,6 +93,23 @@ public:
     void SetJoystickAxisMapping(int stick, JoystickAxisMapping mapping);
     bool ControllerConnected() const { return controllerCount_ > 0; }
 
+    // ---- connected joysticks and game controllers, one by one (the CONTROLS page) ----
+    // A game controller's axes are SDL's controller axes (left x, left y, right x, right y, the two
+    // triggers); a plain joystick's are its own. Values are raw, in [-1, 1], as they last arrived.
+    struct DeviceInfo {
+        int id = -1;  // stays the same while the device is connected
+        std::string name;
+        bool gameController = false;
+        std::vector<float> axes;
+        std::optional<DeviceSetup> setup;  // none: the built-in mapping above drives the sticks
+        // Why the stored set-up could not be used, when one is stored but unusable; empty otherwise.
+        std::string setupProblem;
+    };
+    std::vector<DeviceInfo> Devices() const;
+    // Puts a set-up on every connected device of that name at once, or with none gives them back the
+    // built-in mapping. A device that connects reads its set-up from the preference store.
+    void SetDeviceSetup(const std::string& deviceName, std::optional<DeviceSetup> setup);
+
     // ---- text entry (the on-screen keyboard on phones) ----
     // `area` is the text field in screen pixels (origin bottom left) so the keyboard avoids it.
     void StartTextInput(Vec4 area = Vec4(0));
@@ -144,6 +162,10 @@ private:
     void OpenDevice(int deviceIndex, bool controller);
     void CloseDevice(int instanceId);
     void SetStickValue(int stick, Vec2 value);
+    Controller* FindDevice(int instanceId);
+    // A device with a set-up moved an axis: its four channels become the two sticks.
+    void ApplySetup(const Controller& device);
+    void ApplyBuiltInMapping(const Controller& device);
     bool KeyBit(const std::vector<bool>& table, std::string_view key) const;
 
     Runtime& runtime_;
@@ -156,6 +178,8 @@ private:
     Vec2 screenSize_{1920, 1080};
     Vec2 windowPoints_{0};  // window size in SDL's coordinates (differs from pixels on high-DPI screens)
     Vec2 sticks_[2] = {Vec2(0), Vec2(0)};
+    // The sticks came last from a device with its own set-up, whose dead band replaces the built-in one.
+    bool sticksCalibrated_ = false;
     std::map<std::string, bool, std::less<>> controllerButtons_;
     std::vector<Controller> controllers_;
     int controllerCount_ = 0;
