@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Reflection.h"
 #include "servers/shared/RoomProtocol.h"
 
 namespace engine::net {
@@ -37,8 +38,8 @@ using rooms::wire::RefusalText;
 // Who receives a remote call; the "AndLateJoiners" kinds are replayed in order to players who join later.
 using CallRecipients = rooms::wire::Recipients;
 
-// One argument of a remote call.
-using CallArgument = std::variant<bool, int, float, std::string, Vec3, Quat>;
+// One argument of a remote call: the values a reflected method can be called with.
+using CallArgument = engine::CallValue;
 
 // A room as the lobby lists it.
 struct RoomListing {
