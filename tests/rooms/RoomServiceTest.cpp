@@ -216,5 +216,53 @@ TEST_F(RoomService, RegionsHaveLobbiesOfTheirOwn) {
     EXPECT_TRUE(europe->LobbyRooms().empty());
 }
 
+TEST_F(RoomService, AMalformedPacketDropsItsSenderAndNobodyElse) {
+    namespace wire = rooms::wire;
+    Player& host = InLobby("host");
+    Player& guest = InLobby("guest");
+    Player& bystander = InLobby("bystander");
+    Create(host, "Target", Settings(16));
+    guest->JoinRoom("Target");
+    ASSERT_TRUE(Wait([&] { return guest->InRoom(); }));
+    Create(bystander, "Elsewhere", Settings(4));
+
+    auto truncated = wire::Encode(wire::CreateRoom{"Half", 4, true, true, {{"MapName", "x"}}, {}, {}});
+    truncated.resize(truncated.size() - 3);
+    auto serverOnly = wire::Encode(wire::EnteredRoom{});
+    auto secondHello = wire::Encode(wire::Hello{});
+    std::vector<uint8_t> oversized = wire::Encode(wire::LoadScene{"x"});
+    oversized.resize(5000, 0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> packet;
+    };
+    std::vector<Case> cases = {{"an unknown message type", {0xEE, 1, 2, 3}},
+                               {"a cut-off message", truncated},
+                               {"a message only the server sends", serverOnly},
+                               {"a second hello", secondHello},
+                               {"a message over the size bound", oversized}};
+    for (auto& c : cases) {
+        Player& attacker = InLobby(std::string("attacker"));
+        attacker->JoinRoom("Target");
+        ASSERT_TRUE(Wait([&] { return attacker->InRoom() && host->Room().members.size() == 3; })) << c.what;
+        attacker->SendRawForTesting(c.packet);
+        ASSERT_TRUE(Wait([&] { return attacker.Saw(K::Disconnected) && host->Room().members.size() == 2; }))
+            << "the server kept a peer that sent " << c.what;
+
+        // Everybody else carries on: the room relays, the other room stands, the lobby lists.
+        guest.events.clear();
+        host->SendCall(7, "Note", CallRecipients::Others, {std::string(c.what)});
+        ASSERT_TRUE(Wait([&] { return guest.Saw(K::CallArrived); }))
+            << "the room stopped relaying after " << c.what;
+        EXPECT_EQ(std::get<std::string>(guest.Of(K::CallArrived)[0].arguments[0]), c.what);
+        EXPECT_TRUE(bystander->InRoom());
+        EXPECT_TRUE(server_->Process().Running());
+    }
+    Player& late = InLobby("late");
+    ASSERT_TRUE(Wait([&] { return late->LobbyRooms().size() == 2; }));
+    EXPECT_EQ(late->LobbyRooms().at("Target").playerCount, 2);
+    EXPECT_EQ(late->LobbyRooms().at("Elsewhere").playerCount, 1);
+}
+
 }  // namespace
 }  // namespace rooms_test
