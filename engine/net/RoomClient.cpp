@@ -598,6 +598,14 @@ void RoomClient::SendRawForTesting(std::vector<uint8_t> packet) {
     Post([packet](Io& io) { io.SendBytes(packet, true); });
 }
 
+void RoomClient::CutConnectionForTesting() {
+    Post([](Io& io) {
+        if (io.peer) enet_peer_reset(io.peer);
+        io.peer = nullptr;
+        io.CloseHost();
+    });
+}
+
 int RoomClient::AddListener(std::function<void(const RoomEvent&)> listener) {
     int id = nextListener_++;
     listeners_[id] = std::move(listener);

@@ -207,6 +207,8 @@ public:
 
     // Sends raw bytes as one reliable packet (load tests and tests of the server's defences).
     void SendRawForTesting(std::vector<uint8_t> packet);
+    // Stops the connection without a word to the server, as a phone that loses its signal (load tests).
+    void CutConnectionForTesting();
 
 private:
     struct Io;
