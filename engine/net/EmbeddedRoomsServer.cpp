@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,30 @@ std::string EmbeddedRoomsServer::Start(const std::string& ticketKeyHex, std::str
     }
     std::error_code ignored;
     std::filesystem::create_directories(dataDir_, ignored);
+    // One game at a time looks for a running server or starts one, so two windows cannot start two.
+    int lock = open((dataDir_ + "/server.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    std::string note = dataDir_ + "/server.json";
+    std::string found;
+    {
+        std::ifstream in(note);
+        auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_object() && json.value("pid", 0) > 0 && kill(json.value("pid", 0), 0) == 0 &&
+            json.value("ticketKey", "") == ticketKeyHex)
+            found = json.value("address", "");
+    }
+    std::string address = found;
+    if (address.empty()) {
+        address = Launch(ticketKeyHex, error);
+        if (!address.empty())
+            std::ofstream(note)
+                << nlohmann::json{{"pid", pid_}, {"address", address}, {"ticketKey", ticketKeyHex}}.dump();
+    }
+    if (lock >= 0) close(lock);
+    return address;
+}
+
+std::string EmbeddedRoomsServer::Launch(const std::string& ticketKeyHex, std::string& error) {
     std::string config = dataDir_ + "/rooms.json";
     {
         std::ofstream out(config);
@@ -100,6 +125,8 @@ std::string EmbeddedRoomsServer::Start(const std::string& ticketKeyHex, std::str
 
 void EmbeddedRoomsServer::Stop() {
     if (pid_ <= 0) return;
+    std::error_code ignored;
+    std::filesystem::remove(dataDir_ + "/server.json", ignored);
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);

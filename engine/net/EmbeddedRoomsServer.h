@@ -1,6 +1,8 @@
 // The room server the game runs itself when no address is configured: strikefeed-rooms on a free
 // loopback port serving all five regions, its key pair in the player's data directory, stopped when the
-// game exits. Two game windows on one machine meet there.
+// game that started it exits. Two game windows on one machine meet there: the first one to connect
+// starts it and notes its address and process in the data directory (server.json); a second game with
+// the same data directory finds it running and uses it.
 #pragma once
 
 #include <sys/types.h>
@@ -18,13 +20,15 @@ public:
     EmbeddedRoomsServer(const EmbeddedRoomsServer&) = delete;
     EmbeddedRoomsServer& operator=(const EmbeddedRoomsServer&) = delete;
 
-    // Starts the server once (blocking until it listens, at most 20 s) and returns "127.0.0.1:port";
-    // later calls return the same address. Empty with `error` set on failure. Off the main thread.
+    // Starts the server, or finds the one another game started, blocking until it listens (at most 20 s),
+    // and returns "127.0.0.1:port"; later calls return the same address while it runs. Empty with `error`
+    // set on failure. Off the main thread.
     std::string Start(const std::string& ticketKeyHex, std::string& error);
     void Stop();
 
 private:
     std::string FindExecutable() const;
+    std::string Launch(const std::string& ticketKeyHex, std::string& error);
 
     std::string dataDir_;
     std::string executable_;

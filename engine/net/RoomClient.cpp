@@ -94,6 +94,8 @@ struct RoomClient::Io {
     std::map<uint32_t, wire::StreamEntry> stream;  // latest transform per view, sent once per loop
     bool stopping = false;
     std::thread thread;
+    NetTraffic traffic;  // closed connections' totals plus the open one's, updated each loop
+    NetTraffic closed;
 
     // The client thread's own state.
     ENetHost* host = nullptr;
@@ -143,7 +145,23 @@ struct RoomClient::Io {
             enet_packet_destroy(p);
     }
 
+    void CountTraffic() {
+        NetTraffic now = closed;
+        if (host) {
+            now.bytesReceived += host->totalReceivedData;
+            now.bytesSent += host->totalSentData;
+            now.datagramsReceived += host->totalReceivedPackets;
+            now.datagramsSent += host->totalSentPackets;
+        }
+        std::lock_guard lock(mutex);
+        traffic = now;
+    }
+
     void CloseHost() {
+        if (host) {
+            CountTraffic();
+            closed = traffic;
+        }
         if (peer) {
             enet_peer_disconnect_now(peer, 0);
             peer = nullptr;
@@ -453,6 +471,7 @@ struct RoomClient::Io {
             FlushStream();
             Pump();
             if (host) enet_host_flush(host);
+            CountTraffic();
         }
         CloseHost();
     }
@@ -596,6 +615,11 @@ void RoomClient::StreamTransform(uint32_t viewId, Vec3 position, Quat rotation) 
 
 void RoomClient::SendRawForTesting(std::vector<uint8_t> packet) {
     Post([packet](Io& io) { io.SendBytes(packet, true); });
+}
+
+NetTraffic RoomClient::Traffic() const {
+    std::lock_guard lock(io_->mutex);
+    return io_->traffic;
 }
 
 void RoomClient::CutConnectionForTesting() {

@@ -91,6 +91,14 @@ struct StreamedTransform {
     Quat rotation{1, 0, 0, 0};
 };
 
+// What the connection has carried so far, as the network saw it (ENet's datagrams, headers included).
+struct NetTraffic {
+    uint64_t bytesReceived = 0;
+    uint64_t bytesSent = 0;
+    uint64_t datagramsReceived = 0;
+    uint64_t datagramsSent = 0;
+};
+
 enum class ClientState { Disconnected, Connecting, Connected, InLobby, InRoom };
 
 struct RoomEvent {
@@ -204,6 +212,9 @@ public:
     void RemoveListener(int id);
     // Main thread, once per frame: updates the state above and calls listeners with every queued event.
     void DispatchEvents();
+
+    // Totals over every connection this client has made (the developer overlay and the benchmarks).
+    NetTraffic Traffic() const;
 
     // Sends raw bytes as one reliable packet (load tests and tests of the server's defences).
     void SendRawForTesting(std::vector<uint8_t> packet);

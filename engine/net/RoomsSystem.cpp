@@ -48,13 +48,15 @@ RoomsSystem::RoomsSystem(Runtime& runtime, const std::string& dataDir, const std
         };
     }
     RoomClient::TicketSource tickets = [accounts](std::string& error) -> std::string {
-        if (!accounts || !accounts->CurrentUser()) {
+        if (!accounts) {
             error = "Sign in to play online.";
             return {};
         }
-        auto ticket = accounts->RequestTicket();
+        auto ticket = accounts->RequestTicket();  // refused when nobody is signed in
         if (!AwaitAnswer(ticket, 30) || ticket.Failed()) {
-            error = "No sign-in ticket for the room service: " + ticket.Error().message;
+            error = ticket.Error().kind == services::AccountErrorKind::NotSignedIn
+                        ? "Sign in to play online."
+                        : "No sign-in ticket for the room service: " + ticket.Error().message;
             return {};
         }
         return ticket.Value();
