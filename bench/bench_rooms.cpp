@@ -68,7 +68,8 @@ struct Result {
 Result RunOurs(int rooms, double seconds, const std::string& dir) {
     rooms::TicketSigner signer;
     std::ofstream(dir + "/rooms.json")
-        << R"({"stream_rate_hz": 20, "messages_per_second": 1000, "key_file": ")" << dir << R"(/key.json"})";
+        << R"({"stream_rate_hz": 20, "messages_per_second": 1000, "max_peers": 256, "key_file": ")" << dir
+        << R"(/key.json"})";
     rooms::ListeningProcess server({STRIKEFEED_ROOMS_SERVER, "--listen", "127.0.0.1:0", "--config",
                                     dir + "/rooms.json", "--ticket-key", signer.PublicKeyHex()},
                                    dir + "/rooms.log");
@@ -229,8 +230,13 @@ Result RunColyseus(int rooms, double seconds) {
             "Colyseus is not installed: run scripts/bench-rooms (npm install in bench/colyseus)");
     int port = 20000 + getpid() % 20000;
     NodeProcess server({"node", "server.js", std::to_string(port)}, dir);
-    if (server.ReadLine(30).find("listening") == std::string::npos)
-        throw std::runtime_error("the Colyseus server did not start");
+    // Colyseus greets with a banner first; the line this server adds comes once it listens.
+    for (int line = 0;; ++line) {
+        std::string text = server.ReadLine(30);
+        if (text.find("colyseus listening") != std::string::npos) break;
+        if (line > 200 || (text.empty() && waitpid(server.Pid(), nullptr, WNOHANG) != 0))
+            throw std::runtime_error("the Colyseus server did not start");
+    }
     // Four client processes share the rooms, so that node on the client side keeps up with 20 Hz.
     int processes = std::min(rooms, 4);
     std::vector<std::unique_ptr<NodeProcess>> clients;

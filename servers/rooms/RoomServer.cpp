@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -175,6 +176,8 @@ void RoomServer::Run() {
     double refreshPeriod = config_.directoryRefreshMs / 1000.0;
     double nextRefresh = NowSeconds() + refreshPeriod;
     double nextHousekeeping = NowSeconds() + 1.0;
+    constexpr double kPassSeconds = 0.002;
+    double lastPass = 0;
     ENetSocket highest = 0;
     for (auto& l : listeners_)
         highest = std::max(highest, l->host->socket);
@@ -188,6 +191,12 @@ void RoomServer::Run() {
         // ENet's own timers (resends, pings) need servicing too: never sleep past 10 ms.
         int waitMs = static_cast<int>(std::clamp(wait * 1000.0, 0.0, 10.0));
         enet_socketset_select(highest, &readable, nullptr, static_cast<enet_uint32>(waitMs));
+        // Each pass costs ENet a walk over every peer slot, so datagrams are let gather for up to 2 ms
+        // and handled in one pass instead of one pass each: at most 2 ms more latency, far less CPU.
+        double sinceLast = NowSeconds() - lastPass;
+        if (sinceLast < kPassSeconds)
+            std::this_thread::sleep_for(std::chrono::duration<double>(kPassSeconds - sinceLast));
+        lastPass = NowSeconds();
         for (auto& l : listeners_)
             Service(*l);
         for (auto region : dirtyRegions_)
@@ -209,13 +218,18 @@ void RoomServer::Run() {
             Housekeeping();
             nextHousekeeping = now + 1.0;
         }
+        for (auto& l : listeners_)
+            enet_host_flush(l->host);
     }
 }
 
 void RoomServer::Service(Listener& listener) {
+    // One service call reads what the socket holds; the events it queued are then drained without
+    // sending in between, and everything this round produced goes out in one flush.
     ENetEvent event;
-    // Bounded, so one busy endpoint cannot starve the others or the stream ticks.
-    for (int i = 0; i < 4096 && enet_host_service(listener.host, &event, 0) > 0; ++i) {
+    if (enet_host_service(listener.host, &event, 0) <= 0) return;
+    int handled = 0;
+    do {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 OnConnect(listener, event.peer);
@@ -235,8 +249,8 @@ void RoomServer::Service(Listener& listener) {
             case ENET_EVENT_TYPE_NONE:
                 break;
         }
-    }
-    enet_host_flush(listener.host);
+        // Bounded, so one busy endpoint cannot starve the others or the stream ticks.
+    } while (++handled < 4096 && enet_host_check_events(listener.host, &event) > 0);
 }
 
 void RoomServer::OnConnect(Listener& listener, ENetPeer* peer) {

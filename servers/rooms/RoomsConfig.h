@@ -42,7 +42,7 @@ struct RoomsConfig {
     int defaultMaxPlayers = 16;              // a room created with no limit
     int maxRoomPlayers = 64;                 // the most a room may hold
     int maxRooms = 2000;                     // rooms this process hosts at once
-    int maxPeers = 4000;                     // connections per endpoint
+    int maxPeers = 1024;                     // connections per endpoint
     int maxMessageBytes = 4096;              // a reliable message; larger packets drop their sender
     int messagesPerSecond = 120;     // per connection, with a burst of twice that; the excess is discarded
     int maxKeptCallsPerRoom = 4096;  // calls kept for late joiners
