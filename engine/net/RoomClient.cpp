@@ -225,11 +225,12 @@ struct RoomClient::Io {
         if (!Dial(address, error)) return PushFailure(RoomEvent::Kind::ConnectFailed, error);
     }
 
+    // Always reports, even when the connection had already failed: the main thread asked, and waits
+    // for the Disconnected event to stop counting as connected.
     void Close(const std::string& why) {
-        bool wasOpen = phase != Phase::Idle || host;
         CloseHost();
         join.reset();
-        if (wasOpen || true) PushFailure(RoomEvent::Kind::Disconnected, why);
+        PushFailure(RoomEvent::Kind::Disconnected, why);
     }
 
     void Seal(const std::string& password, std::vector<uint8_t>& out) {

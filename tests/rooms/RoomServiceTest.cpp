@@ -264,5 +264,49 @@ TEST_F(RoomService, AMalformedPacketDropsItsSenderAndNobodyElse) {
     EXPECT_EQ(late->LobbyRooms().at("Elsewhere").playerCount, 1);
 }
 
+TEST(RoomServiceLimits, AFloodPastTheMessageRateIsDiscardedAndTheSenderStays) {
+    TicketSigner signer;
+    std::string dir = TempDir("rate");
+    {
+        // 10 messages a second with a burst of 20.
+        RoomsServer server(signer, dir, {}, R"({"messages_per_second": 10})");
+        Player flooder(server.Address(), signer.Ticket("uid-f", "flooder"));
+        Player listener(server.Address(), signer.Ticket("uid-l", "listener"));
+        for (Player* p : {&flooder, &listener})
+            (*p)->Connect("eu");
+        ASSERT_TRUE(WaitUntil({&flooder, &listener}, [&] {
+            return flooder->State() == engine::net::ClientState::Connected &&
+                   listener->State() == engine::net::ClientState::Connected;
+        }));
+        flooder->CreateRoom("Flood", {});
+        ASSERT_TRUE(WaitUntil({&flooder}, [&] { return flooder->InRoom(); }));
+        listener->JoinRoom("Flood");
+        ASSERT_TRUE(WaitUntil({&flooder, &listener}, [&] { return listener->InRoom(); }));
+
+        for (int i = 0; i < 100; ++i)
+            flooder->SendCall(7, "Flood", CallRecipients::Others, {i});
+        // Once a later call gets through, the server has dealt with the whole flood before it.
+        auto received = [&](const std::string& method) {
+            int n = 0;
+            for (auto& e : listener.Of(K::CallArrived))
+                n += e.method == method;
+            return n;
+        };
+        auto nextMarker = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil({&flooder, &listener}, [&] {
+            if (std::chrono::steady_clock::now() >= nextMarker) {
+                flooder->SendCall(7, "After", CallRecipients::Others, {});
+                nextMarker += std::chrono::milliseconds(150);
+            }
+            return received("After") > 0;
+        }));
+        int flood = received("Flood");
+        EXPECT_GE(flood, 10) << "the burst allowance was not granted";
+        EXPECT_LE(flood, 21) << "the server relayed " << flood << " of 100 calls sent at once";
+        EXPECT_TRUE(flooder->InRoom()) << "a fast sender is slowed, not dropped";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace rooms_test

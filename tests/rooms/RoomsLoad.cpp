@@ -341,7 +341,8 @@ int main(int argc, char** argv) {
         std::ifstream status("/proc/" + std::to_string(server.Pid()) + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.starts_with("VmRSS") || line.starts_with("VmHWM")) std::printf("server %s\n", line.c_str());
+            if (line.starts_with("VmRSS") || line.starts_with("VmHWM"))
+                std::printf("server %s\n", line.c_str());
     }
 
     // Quiet: every room must settle to one story.
