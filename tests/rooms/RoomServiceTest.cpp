@@ -155,6 +155,14 @@ TEST_F(RoomService, AFullRoomRefusesTheNextPlayerAndAClosedOneEveryone) {
     third->JoinRoom("Pair");
     ASSERT_TRUE(Wait([&] { return third.Saw(K::JoinRefused); }));
     EXPECT_EQ(third.Of(K::JoinRefused)[0].refusal, RoomRefusal::RoomClosed);
+    ASSERT_EQ(third->LobbyRooms().count("Pair"), 1u) << "a closed room is still listed while visible";
+    EXPECT_FALSE(third->LobbyRooms().at("Pair").isOpen);
+    host->SetRoomFlags(false, false);
+    ASSERT_TRUE(Wait([&] { return third->LobbyRooms().count("Pair") == 0; }))
+        << "a hidden room stayed listed";
+    second->SetRoomFlags(true, true);  // from outside the room: refused
+    ASSERT_TRUE(Wait([&] { return second.Saw(K::RequestRefused); }));
+    EXPECT_EQ(second.Of(K::RequestRefused)[0].refusal, RoomRefusal::NotInRoom);
     third.events.clear();
     third->JoinRoom("Nowhere");
     ASSERT_TRUE(Wait([&] { return third.Saw(K::JoinRefused); }));
