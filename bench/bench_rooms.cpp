@@ -2,7 +2,9 @@
 // side by side in one run, under the same load from this machine. Every player sends its pose 20 times
 // a second and every other player of its room receives it. Measured: relayed messages (one player's pose
 // reaching one other player) per CPU-second of the server process, and each client's downstream
-// bandwidth. The clients run in other processes or threads; only the server's CPU is counted.
+// bandwidth. The clients run in other processes or threads; only the server's CPU is counted. Our
+// server is also measured with the poses sent as reliable remote calls, one message each, beside the
+// transform stream that packs a tick's poses into one datagram per client.
 //
 //   bench_rooms [--rooms N] [--seconds S]      (default 8 rooms, 10 s measured after 3 s of warm-up)
 //
@@ -65,7 +67,8 @@ struct Result {
     double PerCpuSecond() const { return cpuSeconds > 0 ? messages / cpuSeconds : 0; }
 };
 
-Result RunOurs(int rooms, double seconds, const std::string& dir) {
+// `calls`: each pose goes as a reliable remote call to the others instead of on the transform stream.
+Result RunOurs(int rooms, double seconds, const std::string& dir, bool calls) {
     rooms::TicketSigner signer;
     std::ofstream(dir + "/rooms.json")
         << R"({"stream_rate_hz": 20, "messages_per_second": 1000, "max_peers": 256, "key_file": ")" << dir
@@ -85,6 +88,7 @@ Result RunOurs(int rooms, double seconds, const std::string& dir) {
             std::make_unique<RoomClient>([address](const std::string&, std::string&) { return address; },
                                          [ticket](std::string&) { return ticket; }));
         clients.back()->AddListener([&](const RoomEvent& e) {
+            if (counting && e.kind == RoomEvent::Kind::CallArrived) ++received;
             if (counting && e.kind == RoomEvent::Kind::TransformsArrived)
                 received += static_cast<long long>(e.transforms.size());
         });
@@ -146,7 +150,11 @@ Result RunOurs(int rooms, double seconds, const std::string& dir) {
         }
         if (now >= windowClose) break;
         float t = static_cast<float>(tick) / kRateHz;
-        for (size_t i = 0; i < clients.size(); ++i)
+        for (size_t i = 0; i < clients.size() && calls; ++i)
+            clients[i]->SendCall(views[i], "Pose", engine::net::CallRecipients::Others,
+                                 {engine::Vec3(std::sin(t + i), 1, std::cos(t + i)) * 50.0f,
+                                  engine::AngleAxis(t * 30, engine::Up())});
+        for (size_t i = 0; i < clients.size() && !calls; ++i)
             clients[i]->StreamTransform(views[i], engine::Vec3(std::sin(t + i), 1, std::cos(t + i)) * 50.0f,
                                         engine::AngleAxis(t * 30, engine::Up()));
         for (auto& c : clients)
@@ -297,11 +305,16 @@ int main(int argc, char** argv) {
             .string();
     std::filesystem::create_directories(dir);
     try {
-        Result ours = RunOurs(rooms, seconds, dir);
+        Result ours = RunOurs(rooms, seconds, dir, false);
         Print("strikefeed-rooms", ours, rooms);
+        // The same poses as reliable remote calls, one message each: no batching of streams to help.
+        Result ourCalls = RunOurs(rooms, seconds, dir, true);
+        Print("  ... as calls", ourCalls, rooms);
         Result theirs = RunColyseus(rooms, seconds);
         Print("colyseus", theirs, rooms);
         std::filesystem::remove_all(dir);
+        if (theirs.PerCpuSecond() > 0)
+            std::printf("calls against colyseus: %.1f x\n", ourCalls.PerCpuSecond() / theirs.PerCpuSecond());
         std::printf("ratio: %.1f x\n",
                     theirs.PerCpuSecond() > 0 ? ours.PerCpuSecond() / theirs.PerCpuSecond() : 0.0);
     } catch (const std::exception& e) {

@@ -260,6 +260,10 @@ void RoomServer::OnConnect(Listener& listener, ENetPeer* peer) {
     client->address = PeerAddress(peer);
     client->connectedAt = client->refilledAt = NowSeconds();
     client->tokens = 2.0 * config_.messagesPerSecond;
+    // ENet's throttle drops unreliable packets when round trips wobble, which on a busy host they do
+    // without any congestion; a room's streams are a few kB/s a player, so they are never throttled.
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
     enet_peer_timeout(peer, 0, static_cast<enet_uint32>(config_.idleTimeoutMs / 2),
                       static_cast<enet_uint32>(config_.idleTimeoutMs));
     clients_[peer] = std::move(client);
