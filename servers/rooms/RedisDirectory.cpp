@@ -1,5 +1,6 @@
 #include <hiredis/hiredis.h>
 
+#include <cstdarg>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -91,42 +92,44 @@ bool RedisDirectory::Connect() {
     return true;
 }
 
-// Runs one command; on a broken connection forgets it (the next call reconnects) and gives null.
-#define SF_REDIS(...)                                                                   \
-    [&]() -> redisReply* {                                                              \
-        if (!Connect()) return nullptr;                                                 \
-        auto* r = static_cast<redisReply*>(redisCommand(context_->redis, __VA_ARGS__)); \
-        if (!r) {                                                                       \
-            engine::log::Warning("room directory: Redis connection lost");              \
-            redisFree(context_->redis);                                                 \
-            delete context_;                                                            \
-            context_ = nullptr;                                                         \
-        }                                                                               \
-        return r;                                                                       \
-    }()
+void* RedisDirectory::Command(const char* format, ...) {
+    if (!Connect()) return nullptr;
+    va_list arguments;
+    va_start(arguments, format);
+    void* reply = redisvCommand(context_->redis, format, arguments);
+    va_end(arguments);
+    if (!reply) {
+        // A broken connection is forgotten; the next command connects again.
+        engine::log::Warning("room directory: Redis connection lost");
+        redisFree(context_->redis);
+        delete context_;
+        context_ = nullptr;
+    }
+    return reply;
+}
 
 bool RedisDirectory::Claim(const std::string& region, const DirectoryEntry& entry) {
     std::string text = EncodeEntry(entry);
-    Reply r(SF_REDIS("HSETNX %s %b %b", RegionKey(region).c_str(), entry.room.name.data(),
-                     entry.room.name.size(), text.data(), text.size()));
+    Reply r(Command("HSETNX %s %b %b", RegionKey(region).c_str(), entry.room.name.data(),
+                    entry.room.name.size(), text.data(), text.size()));
     if (r.Failed()) return false;
     if (r.reply->type == REDIS_REPLY_INTEGER && r.reply->integer == 1) return true;
     // The name is held: by a live room, or by one whose process died without saying so.
     auto held = Find(region, entry.room.name);
     if (held) return false;
-    Reply again(SF_REDIS("HSET %s %b %b", RegionKey(region).c_str(), entry.room.name.data(),
-                         entry.room.name.size(), text.data(), text.size()));
+    Reply again(Command("HSET %s %b %b", RegionKey(region).c_str(), entry.room.name.data(),
+                        entry.room.name.size(), text.data(), text.size()));
     return !again.Failed();
 }
 
 void RedisDirectory::Update(const std::string& region, const DirectoryEntry& entry) {
     std::string text = EncodeEntry(entry);
-    Reply(SF_REDIS("HSET %s %b %b", RegionKey(region).c_str(), entry.room.name.data(), entry.room.name.size(),
-                   text.data(), text.size()));
+    Reply(Command("HSET %s %b %b", RegionKey(region).c_str(), entry.room.name.data(), entry.room.name.size(),
+                  text.data(), text.size()));
 }
 
 void RedisDirectory::Release(const std::string& region, const std::string& name) {
-    Reply(SF_REDIS("HDEL %s %b", RegionKey(region).c_str(), name.data(), name.size()));
+    Reply(Command("HDEL %s %b", RegionKey(region).c_str(), name.data(), name.size()));
 }
 
 bool RedisDirectory::ProcessAlive(const std::string& process) {
@@ -134,7 +137,7 @@ bool RedisDirectory::ProcessAlive(const std::string& process) {
     if (cached != aliveCache_.end()) return cached->second;
     bool alive = process == processId_;
     if (!alive) {
-        Reply r(SF_REDIS("EXISTS %s", ProcessKey(process).c_str()));
+        Reply r(Command("EXISTS %s", ProcessKey(process).c_str()));
         alive = !r.Failed() && r.reply->type == REDIS_REPLY_INTEGER && r.reply->integer == 1;
     }
     aliveCache_[process] = alive;
@@ -144,7 +147,7 @@ bool RedisDirectory::ProcessAlive(const std::string& process) {
 std::vector<DirectoryEntry> RedisDirectory::List(const std::string& region) {
     std::vector<DirectoryEntry> out;
     aliveCache_.clear();
-    Reply r(SF_REDIS("HGETALL %s", RegionKey(region).c_str()));
+    Reply r(Command("HGETALL %s", RegionKey(region).c_str()));
     if (r.Failed() || r.reply->type != REDIS_REPLY_ARRAY) return out;
     for (size_t i = 0; i + 1 < r.reply->elements; i += 2) {
         auto* value = r.reply->element[i + 1];
@@ -158,7 +161,7 @@ std::vector<DirectoryEntry> RedisDirectory::List(const std::string& region) {
 
 std::optional<DirectoryEntry> RedisDirectory::Find(const std::string& region, const std::string& name) {
     aliveCache_.clear();
-    Reply r(SF_REDIS("HGET %s %b", RegionKey(region).c_str(), name.data(), name.size()));
+    Reply r(Command("HGET %s %b", RegionKey(region).c_str(), name.data(), name.size()));
     if (r.Failed() || r.reply->type != REDIS_REPLY_STRING) return std::nullopt;
     auto entry = DecodeEntry(std::string(r.reply->str, r.reply->len));
     if (!entry || !ProcessAlive(entry->process)) return std::nullopt;
@@ -166,7 +169,7 @@ std::optional<DirectoryEntry> RedisDirectory::Find(const std::string& region, co
 }
 
 void RedisDirectory::KeepAlive() {
-    Reply(SF_REDIS("SET %s 1 EX %d", ProcessKey(processId_).c_str(), kProcessLifeSeconds));
+    Reply(Command("SET %s 1 EX %d", ProcessKey(processId_).c_str(), kProcessLifeSeconds));
 }
 
 }  // namespace rooms

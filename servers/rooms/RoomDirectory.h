@@ -68,6 +68,8 @@ public:
 private:
     struct Context;
     bool Connect();
+    // Runs one command (hiredis format); null when Redis cannot be reached.
+    void* Command(const char* format, ...);
     bool ProcessAlive(const std::string& process);
     std::string host_;
     int port_ = 6379;
