@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/net/RoomClient.h"
 #include "servers/rooms/RoomsProcess.h"
 
@@ -43,7 +45,10 @@ public:
     RoomsServer(const TicketSigner& signer, const std::string& dir, std::vector<std::string> extra = {},
                 const std::string& configText = "{}") {
         std::string config = dir + "/rooms-" + std::to_string(counter_++) + ".json";
-        std::ofstream(config) << configText;
+        auto settings = nlohmann::json::parse(configText);
+        if (!settings.contains("key_file"))
+            settings["key_file"] = config + ".key";  // not in the working folder
+        std::ofstream(config) << settings.dump();
         std::vector<std::string> args{
             STRIKEFEED_ROOMS_SERVER, "--listen",           "127.0.0.1:0", "--config", config,
             "--ticket-key",          signer.PublicKeyHex()};
