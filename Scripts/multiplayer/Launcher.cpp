@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/net/RoomsSystem.h"
 #include "engine/scene/Runtime.h"
-#include "engine/services/AccountsSystem.h"
 
 namespace game {
 namespace {
@@ -40,24 +39,47 @@ engine::net::RoomClient* Launcher::Client() {
 }
 
 void Launcher::OnEnabled() {
-    engine::net::RoomClient* client = Client();
-    if (!client) return;
-    engine::net::RoomEvents events;
-    events.connected = [this] {
-        if (engine::net::RoomClient* c = Client()) {
-            c->EnterLobby();
-            c->SetSceneFollowing(true);
-        }
-    };
-    events.roomList = [this](const std::vector<engine::net::RoomInfo>& rooms) { RebuildRoomList(rooms); };
-    events.createRefused = [this](engine::net::Refusal) { multiStartBlocker = false; };
-    events.joinRefused = [this](engine::net::Refusal reason) { OnJoinRefused(reason); };
-    listener_ = client->AddListener(std::move(events));
+    if (engine::net::RoomClient* client = Client())
+        listener_ = client->AddListener([this](const engine::net::RoomEvent& event) { OnRoomEvent(event); });
 }
 
 void Launcher::OnDisabled() {
     if (engine::net::RoomClient* client = Client(); client && listener_) client->RemoveListener(listener_);
     listener_ = 0;
+}
+
+void Launcher::OnRoomEvent(const engine::net::RoomEvent& event) {
+    using Kind = engine::net::RoomEvent::Kind;
+    using engine::net::RoomRefusal;
+    engine::net::RoomClient* client = Client();
+    if (!client) return;
+    switch (event.kind) {
+    case Kind::Connected:
+        client->EnterLobby();
+        if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime()))
+            network->SetFollowMasterScene(true);
+        break;
+    case Kind::RoomListChanged:
+    case Kind::LobbyEntered:
+        RebuildRoomList();
+        break;
+    case Kind::RoomEntered:
+        // The creator loads the match once the room is its own; joiners follow the master's scene.
+        if (event.created) StartGame(matchScene);
+        break;
+    case Kind::CreateRefused:
+        multiStartBlocker = false;
+        break;
+    case Kind::JoinRefused:
+        if (event.refusal == RoomRefusal::WrongPassword) {
+            if (auto* field = passwordField.Get()) field->SetText("");
+        } else if (event.refusal == RoomRefusal::RoomFull) {
+            Show(ServerFullScreen, true);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void Launcher::OnFirstFrame() {
@@ -69,7 +91,7 @@ void Launcher::OnFirstFrame() {
     if (!client) return;
     // Back from a match, which returns to the menu without leaving its room.
     if (client->InRoom()) client->LeaveRoom();
-    if (wantedRegion_.empty()) wantedRegion_ = client->ConfiguredRegion();
+    if (wantedRegion_.empty()) wantedRegion_ = defaultRegion;
     if (!following_) StartRoutine(FollowRegion());
 }
 
@@ -79,56 +101,43 @@ void Launcher::SwitchToRegion(std::string region) {
 }
 
 engine::Routine Launcher::FollowRegion() {
+    // One routine at a time keeps the client on `wantedRegion_`: whichever of the first frame's connect
+    // and the drop-down's switch comes first, the last region asked for is where the client ends.
     following_ = true;
-    while (true) {
-        engine::net::RoomClient* client = Client();
-        if (!client) break;
+    while (engine::net::RoomClient* client = Client()) {
         const std::string region = wantedRegion_;
-        if (client->IsConnected() && client->Region() == region) break;
-        // A region switch: leave the old region's server first, then connect anew.
-        if (client->IsConnected() || client->IsConnecting()) {
+        if (client->IsConnected() && client->Region() == region) {
+            if (client->State() == engine::net::ClientState::Connecting)
+                co_await engine::Until([this] {
+                    engine::net::RoomClient* c = Client();
+                    return !c || c->State() != engine::net::ClientState::Connecting;
+                });
+            if (!Client() || !Client()->IsConnected() || wantedRegion_ == region) break;
+            continue;
+        }
+        if (client->IsConnected()) {
             client->Disconnect();
             co_await engine::Until([this] {
                 engine::net::RoomClient* c = Client();
-                return !c || (!c->IsConnected() && !c->IsConnecting());
+                return !c || !c->IsConnected();
             });
             continue;
         }
-        engine::services::AccountsClient* accounts = engine::services::Accounts(GetRuntime());
-        if (!accounts) {
-            engine::log::Warning("Launcher: no accounts service, so no signed ticket for the room service");
-            break;
-        }
-        auto ticket = accounts->RequestTicket();
-        co_await engine::Until([ticket] { return ticket.IsDone(); });
-        if (ticket.Failed()) {
-            // Signed out, or the accounts service is away: the screen stays offline until asked again.
-            engine::log::Info("Launcher: no room service ticket: " + ticket.Error().message);
-            break;
-        }
-        if (wantedRegion_ != region) continue;  // the player picked another region meanwhile
-        client->Connect(region, ticket.Value());
-        co_await engine::Until([this] {
-            engine::net::RoomClient* c = Client();
-            return !c || !c->IsConnecting();
-        });
-        if (!client->IsConnected()) {
-            engine::log::Warning("Launcher: could not connect to region \"" + region +
-                                 "\": " + client->LastError());
-            break;
-        }
+        client->Connect(region);
     }
     following_ = false;
 }
 
-void Launcher::RebuildRoomList(const std::vector<engine::net::RoomInfo>& rooms) {
+void Launcher::RebuildRoomList() {
     engine::SceneObject* content = roomListContent.Get();
-    if (!content) return;
+    engine::net::RoomClient* client = Client();
+    if (!content || !client) return;
     for (engine::SceneObject* child : content->Children())
         GetScene().Destroy(child);
     const engine::SceneObject* line = roomListLine.Get();
     bool any = false;
-    for (const engine::net::RoomInfo& room : rooms) {
+    // The client merges the lobby's updates, so the list shows every open room, not just the last change.
+    for (const auto& [name, room] : client->LobbyRooms()) {
         if (room.removed || !line) continue;
         engine::SceneObject* copy = GetScene().Clone(*line, line->Position(), line->Rotation(), content);
         if (!copy) continue;
@@ -144,45 +153,40 @@ void Launcher::CreateRoom() {
     if (name.empty() || multiStartBlocker) return;
     engine::net::RoomClient* client = Client();
     if (!client || !client->InLobby()) {
-        engine::log::Info("Launcher: not connected to the room service yet; the room was not created");
+        engine::log::Info("Launcher: not in the room service's lobby yet; no room was created");
+        return;
+    }
+    if (!GetRuntime().Content().HasScene(matchScene)) {
+        engine::log::Warning("Launcher: the match scene \"" + matchScene + "\" is not part of this build");
         return;
     }
     multiStartBlocker = true;
-    engine::net::RoomOptions options;
-    options.visible = true;
-    options.open = true;
-    options.maxPlayers = static_cast<uint8_t>(maxPlayersInt);
+    engine::net::RoomSettings settings;
+    settings.isVisible = true;
+    settings.isOpen = true;
+    settings.maxPlayers = static_cast<uint8_t>(maxPlayersInt);
     const engine::ui::TextLabel* map = mapNameText.Get();
-    options.properties = {{"MapName", map ? map->text : std::string()}};
-    options.lobbyKeys = {"MapName"};
-    // The password is not a lobby-visible property: the server keeps it and compares joins against it.
-    options.password = TextOf(inputPasswordField);
-    client->CreateRoom(name, options);
-    StartGame(matchScene);
+    settings.properties = {{"MapName", map ? map->text : std::string()}};
+    settings.lobbyProperties = {"MapName"};
+    // Not a lobby property: the server keeps the password and checks every join against it.
+    settings.password = TextOf(inputPasswordField);
+    client->CreateRoom(name, settings);
 }
 
 void Launcher::StartGame(std::string scene) {
+    // Loads here and, through the room, on every client in it and every later joiner.
+    if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime())) network->LoadSceneForRoom(scene);
+}
+
+void Launcher::JoinRoom(const engine::net::RoomListing& room) {
     engine::net::RoomClient* client = Client();
     if (!client) return;
-    client->LoadScene(scene);
+    // The typed password goes sealed to the server, which compares it; a wrong one comes back as a
+    // refusal that empties the field.
+    client->JoinRoom(room.name, room.isLocked ? TextOf(passwordField) : std::string());
 }
 
-void Launcher::JoinRoom(const engine::net::RoomInfo& room) {
-    if (engine::net::RoomClient* client = Client()) client->JoinRoom(room.name, TextOf(passwordField));
-}
-
-void Launcher::TryJoining() {
-    // The server compares the typed password; a wrong one comes back as a refusal (OnJoinRefused).
-    JoinRoom(roomInfoTemp);
-}
-
-void Launcher::OnJoinRefused(engine::net::Refusal reason) {
-    if (reason == engine::net::Refusal::WrongPassword) {
-        if (auto* field = passwordField.Get()) field->SetText("");
-    } else if (reason == engine::net::Refusal::RoomFull) {
-        Show(ServerFullScreen, true);
-    }
-}
+void Launcher::TryJoining() { JoinRoom(roomInfoTemp); }
 
 void Launcher::LeaveRoom() {
     if (engine::net::RoomClient* client = Client()) client->LeaveRoom();
@@ -221,6 +225,7 @@ void Launcher::Describe(engine::Describer<Launcher>& d) {
         .Field("kickedForDoubleUsernameScreen", &Launcher::kickedForDoubleUsernameScreen)
         .Field("multiStartBlocker", &Launcher::multiStartBlocker)
         .Field("matchScene", &Launcher::matchScene)
+        .Field("defaultRegion", &Launcher::defaultRegion)
         .Method("CreateRoom", &Launcher::CreateRoom)
         .Method("StartGame", &Launcher::StartGame)
         .Method("TryJoining", &Launcher::TryJoining)

@@ -32,9 +32,10 @@ public:
     Label maxPlayers, matchLength, maxPing;
     int maxPlayersInt = 10, matchLengthInt = 5, maxPingInt = 350;
     ObjectHandle kickedForPingScreen, kickedForDoubleUsernameScreen;
-    engine::net::RoomInfo roomInfoTemp;  // the room picked last in the list
+    engine::net::RoomListing roomInfoTemp;  // the room picked last in the list
     bool multiStartBlocker = false;
     std::string matchScene = "Multiplayer 1";
+    std::string defaultRegion = "eu";  // where the first frame connects, before the drop-down picks
 
     void OnCreated() override;
     void OnFirstFrame() override;
@@ -45,7 +46,7 @@ public:
     void SwitchToRegion(std::string region);
     void CreateRoom();
     void StartGame(std::string scene);
-    void JoinRoom(const engine::net::RoomInfo& room);
+    void JoinRoom(const engine::net::RoomListing& room);
     void TryJoining();
     void LeaveRoom();
     void PasswordScreenOff();
@@ -63,12 +64,12 @@ private:
     // Keeps the client on `wantedRegion_`: whichever of the first frame's connect and the drop-down's
     // switch runs first, the client ends in the region the drop-down shows.
     engine::Routine FollowRegion();
-    void RebuildRoomList(const std::vector<engine::net::RoomInfo>& rooms);
-    void OnJoinRefused(engine::net::Refusal reason);
+    void OnRoomEvent(const engine::net::RoomEvent& event);
+    void RebuildRoomList();
 
     std::string wantedRegion_;
     bool following_ = false;
-    engine::net::ListenerId listener_ = 0;
+    int listener_ = 0;
 };
 
 }  // namespace game

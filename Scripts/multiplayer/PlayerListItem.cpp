@@ -5,7 +5,7 @@
 
 namespace game {
 
-void PlayerListItem::SetUp(const engine::net::RoomPlayer& who) {
+void PlayerListItem::SetUp(const engine::net::RoomMember& who) {
     player = who;
     if (auto* l = text.Get()) l->SetText(who.nickname);
 }
@@ -14,7 +14,7 @@ void PlayerListItem::OnEnabled() {
     engine::net::RoomClient* client = engine::net::Rooms(GetRuntime());
     if (!client) return;
     engine::net::RoomEvents events;
-    events.playerLeft = [this](const engine::net::RoomPlayer& who) {
+    events.playerLeft = [this](const engine::net::RoomMember& who) {
         if (who.actor == player.actor) GetScene().Destroy(&Object());
     };
     events.leftRoom = [this] { GetScene().Destroy(&Object()); };

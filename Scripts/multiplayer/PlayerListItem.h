@@ -11,9 +11,9 @@ namespace game {
 class PlayerListItem : public engine::Component {
 public:
     engine::Handle<engine::ui::TextLabel> text;
-    engine::net::RoomPlayer player;
+    engine::net::RoomMember player;
 
-    void SetUp(const engine::net::RoomPlayer& who);
+    void SetUp(const engine::net::RoomMember& who);
 
     void OnEnabled() override;
     void OnDisabled() override;
@@ -21,7 +21,7 @@ public:
     static void Describe(engine::Describer<PlayerListItem>& d);
 
 private:
-    engine::net::ListenerId listener_ = 0;
+    int listener_ = 0;
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void RoomListItem::SetUp(const engine::net::RoomInfo& room) {
+void RoomListItem::SetUp(const engine::net::RoomListing& room) {
     info = room;
     if (auto* l = text.Get()) l->SetText(room.name);
     if (auto* l = players.Get())
@@ -14,7 +14,7 @@ void RoomListItem::SetUp(const engine::net::RoomInfo& room) {
     maxPlayers = room.maxPlayers;
     currentPlayers = room.playerCount;
     if (auto* l = map.Get()) l->SetText(room.Property("MapName"));
-    locked = room.locked;
+    locked = room.isLocked;
     if (auto* lock = lockKey.Get()) lock->SetActive(locked);
 }
 

@@ -18,9 +18,9 @@ public:
     bool locked = false;
     int maxPlayers = 10;
     int currentPlayers = 0;
-    engine::net::RoomInfo info;
+    engine::net::RoomListing info;
 
-    void SetUp(const engine::net::RoomInfo& room);
+    void SetUp(const engine::net::RoomListing& room);
     void OnClick();
 
     static void Describe(engine::Describer<RoomListItem>& d);
