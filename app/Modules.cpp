@@ -7,6 +7,8 @@
 #include "engine/input/Module.h"
 #include "engine/nav/Module.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/net/Module.h"
+#include "engine/net/RoomsSystem.h"
 #include "engine/physics/Module.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/Module.h"
@@ -28,6 +30,7 @@ void RegisterAllComponents(engine::TypeRegistry& types) {
     engine::ui::RegisterUiComponents(types);
     engine::RegisterRenderComponents(types);
     engine::RegisterAudioComponents(types);
+    engine::net::RegisterNetComponents(types);
     game::RegisterGameComponents(types);
 }
 
@@ -42,6 +45,12 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     if (!options.dataDir.empty())
         runtime.AddSystem(std::make_unique<engine::services::AccountsSystem>(
             options.dataDir, engine::services::ConfiguredAccountsAddress()));
+    // Rooms: the configured service (STRIKEFEED_ROOMS_ADDRESS), or the game's own on loopback, started on
+    // the first connect. Its tickets come from the accounts client.
+    if (!options.dataDir.empty())
+        runtime.AddSystem(std::make_unique<engine::net::RoomsSystem>(runtime, options.dataDir,
+                                                                     engine::net::ConfiguredRoomsAddress(),
+                                                                     engine::services::Accounts(runtime)));
     // Systems run in the order they are added: input first, then the simulation, then what shows it.
     auto& input = engine::input::InstallInput(runtime);
     // A player who switches away may never come back: a phone OS kills a game in the background without

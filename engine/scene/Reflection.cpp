@@ -401,4 +401,35 @@ bool InvokeMethod(Component& target, const std::string& method, const Arg& arg) 
     return true;
 }
 
+bool InvokeMethodWithValues(Component& target, const std::string& method, const std::vector<CallValue>& args,
+                            std::string& error) {
+    const MethodInfo* m = target.Type().FindMethod(method);
+    if (!m) {
+        error = target.Type().name + " has no method \"" + method + "\"";
+        return false;
+    }
+    if (!m->invokeList) {
+        error = target.Type().name + "." + method + " takes an object, which no call value carries";
+        return false;
+    }
+    if (!m->invokeList(&target, args, error)) {
+        error = target.Type().name + "." + method + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+namespace detail {
+
+const char* CallValueName(const CallValue& v) {
+    static const char* names[] = {"a bool", "an int", "a float", "a text", "a 3-vector", "a rotation"};
+    return names[v.index()];
+}
+
+void WarnListOnlyMethod(const std::string& method) {
+    log::Warning("the method \"" + method + "\" takes several arguments; it cannot be bound to a widget");
+}
+
+}  // namespace detail
+
 }  // namespace engine

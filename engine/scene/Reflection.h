@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <variant>
@@ -96,10 +97,17 @@ struct FieldInfo {
     std::function<Json(const void* self, const SaveContext& ctx)> write;
 };
 
+// One argument of a call made with a list of values (remote calls arrive this way).
+using CallValue = std::variant<bool, int, float, std::string, Vec3, Quat>;
+
 struct MethodInfo {
     std::string name;
-    ArgKind arg = ArgKind::Void;
+    ArgKind arg = ArgKind::Void;  // methods of two or more parameters take no bound argument
     std::function<void(void* self, const Arg& arg)> invoke;
+    // Calls the method with one value per parameter: false, with `error` set, when the values do not fit
+    // its parameters (an int is accepted for a float). Null for parameters no call value can carry.
+    std::function<bool(void* self, const std::vector<CallValue>& args, std::string& error)> invokeList;
+    size_t arity = 0;
 };
 
 class TypeInfo {
@@ -300,6 +308,30 @@ constexpr ArgKind ArgKindOf() {
                       "bound methods take no argument or one bool, int, float, text or object");
 }
 
+namespace detail {
+template <class D>
+constexpr bool kCallValueType =
+    std::is_same_v<D, bool> || std::is_same_v<D, int> || std::is_same_v<D, float> ||
+    std::is_same_v<D, std::string> || std::is_same_v<D, Vec3> || std::is_same_v<D, Quat>;
+const char* CallValueName(const CallValue& v);
+void WarnListOnlyMethod(const std::string& method);
+template <class D>
+bool TakeCallValue(const CallValue& v, D& out, size_t index, std::string& error) {
+    if (const D* exact = std::get_if<D>(&v)) {
+        out = *exact;
+        return true;
+    }
+    if constexpr (std::is_same_v<D, float>) {
+        if (const int* widened = std::get_if<int>(&v)) {
+            out = static_cast<float>(*widened);
+            return true;
+        }
+    }
+    error = "argument " + std::to_string(index + 1) + " is " + CallValueName(v) + ", not the expected kind";
+    return false;
+}
+}  // namespace detail
+
 template <class T>
 class Describer {
 public:
@@ -322,6 +354,49 @@ public:
     template <class C>
     requires std::is_base_of_v<C, T> Describer& Method(const char* name, void (C::*m)()) {
         MethodInfo mi{name, ArgKind::Void, [m](void* self, const Arg&) { (static_cast<T*>(self)->*m)(); }};
+        mi.invokeList = [m](void* self, const std::vector<CallValue>& args, std::string& error) {
+            if (!args.empty()) {
+                error = "it takes no arguments, not " + std::to_string(args.size());
+                return false;
+            }
+            (static_cast<T*>(self)->*m)();
+            return true;
+        };
+        Replace(t_.methods, std::move(mi));
+        return *this;
+    }
+
+    // Methods of two or more parameters, each a bool, int, float, text, Vec3 or Quat: called with a list
+    // of values (remote calls), never bound to a widget.
+    template <class C, class A1, class A2, class... Rest>
+    requires std::is_base_of_v<C, T> Describer& Method(const char* name, void (C::*m)(A1, A2, Rest...)) {
+        static_assert((detail::kCallValueType<std::remove_cvref_t<A1>> &&
+                       detail::kCallValueType<std::remove_cvref_t<A2>> &&
+                       (detail::kCallValueType<std::remove_cvref_t<Rest>> && ...)),
+                      "methods of several parameters take bool, int, float, text, Vec3 or Quat");
+        MethodInfo mi;
+        mi.name = name;
+        mi.arity = 2 + sizeof...(Rest);
+        mi.invoke = [n = std::string(name)](void*, const Arg&) { WarnListOnly(n); };
+        mi.invokeList = [m](void* self, const std::vector<CallValue>& args, std::string& error) {
+            constexpr size_t kCount = 2 + sizeof...(Rest);
+            if (args.size() != kCount) {
+                error =
+                    "it takes " + std::to_string(kCount) + " arguments, not " + std::to_string(args.size());
+                return false;
+            }
+            std::tuple<std::remove_cvref_t<A1>, std::remove_cvref_t<A2>, std::remove_cvref_t<Rest>...> values;
+            bool ok = true;
+            size_t index = 0;
+            std::apply(
+                [&](auto&... v) {
+                    ((ok = ok && detail::TakeCallValue(args[index], v, index, error), ++index), ...);
+                },
+                values);
+            if (!ok) return false;
+            std::apply([&](auto&... v) { (static_cast<T*>(self)->*m)(v...); }, values);
+            return true;
+        };
         Replace(t_.methods, std::move(mi));
         return *this;
     }
@@ -335,11 +410,25 @@ public:
                           else
                               (static_cast<T*>(self)->*m)(D{});
                       }};
+        mi.arity = 1;
+        if constexpr (detail::kCallValueType<D>) {
+            mi.invokeList = [m](void* self, const std::vector<CallValue>& args, std::string& error) {
+                if (args.size() != 1) {
+                    error = "it takes 1 argument, not " + std::to_string(args.size());
+                    return false;
+                }
+                D value{};
+                if (!detail::TakeCallValue(args[0], value, 0, error)) return false;
+                (static_cast<T*>(self)->*m)(value);
+                return true;
+            };
+        }
         Replace(t_.methods, std::move(mi));
         return *this;
     }
 
 private:
+    static void WarnListOnly(const std::string& method);
     template <class I>
     static void Replace(std::vector<I>& list, I item) {
         for (auto& e : list)
@@ -354,5 +443,14 @@ private:
 
 // Calls a method by name with an argument; false (and a warning) when no such method exists.
 bool InvokeMethod(Component& target, const std::string& method, const Arg& arg = {});
+// Calls a method by name with one value per parameter; false, with `error` set, when there is no such
+// method or the values do not fit it.
+bool InvokeMethodWithValues(Component& target, const std::string& method, const std::vector<CallValue>& args,
+                            std::string& error);
+
+template <class T>
+void Describer<T>::WarnListOnly(const std::string& method) {
+    detail::WarnListOnlyMethod(method);
+}
 
 }  // namespace engine

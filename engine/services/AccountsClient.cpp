@@ -313,6 +313,16 @@ Pending<std::string> AccountsClient::RequestTicket() {
     return pending;
 }
 
+Pending<std::string> AccountsClient::RequestTicketKey() {
+    Pending<std::string> pending;
+    Post([this, pending]() mutable {
+        auto reply = Call("GET", "/v1/ticket-key", nullptr, false);
+        if (auto error = Check(reply)) return pending.Fail(*error);
+        pending.Complete(reply.body.value("publicKey", ""));
+    });
+    return pending;
+}
+
 template <class T>
 Pending<T> AccountsClient::Tree(const std::string& op, const NodePath& path, const json* value) {
     Pending<T> pending;

@@ -125,6 +125,8 @@ public:
     Pending<Done> DeleteUser();
     // A fresh signed ticket for the room service (servers/shared/AccountTicket.h says how it is checked).
     Pending<std::string> RequestTicket();
+    // The hex public key tickets are checked with (the game's own room server is configured with it).
+    Pending<std::string> RequestTicketKey();
 
     Pending<NodeSnapshot> Read(const NodePath& path);
     Pending<Done> Set(const NodePath& path, const nlohmann::json& value);
