@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/RoomsSystem.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 namespace {
@@ -54,31 +56,31 @@ void Launcher::OnRoomEvent(const engine::net::RoomEvent& event) {
     engine::net::RoomClient* client = Client();
     if (!client) return;
     switch (event.kind) {
-    case Kind::Connected:
-        client->EnterLobby();
-        if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime()))
-            network->SetFollowMasterScene(true);
-        break;
-    case Kind::RoomListChanged:
-    case Kind::LobbyEntered:
-        RebuildRoomList();
-        break;
-    case Kind::RoomEntered:
-        // The creator loads the match once the room is its own; joiners follow the master's scene.
-        if (event.created) StartGame(matchScene);
-        break;
-    case Kind::CreateRefused:
-        multiStartBlocker = false;
-        break;
-    case Kind::JoinRefused:
-        if (event.refusal == RoomRefusal::WrongPassword) {
-            if (auto* field = passwordField.Get()) field->SetText("");
-        } else if (event.refusal == RoomRefusal::RoomFull) {
-            Show(ServerFullScreen, true);
-        }
-        break;
-    default:
-        break;
+        case Kind::Connected:
+            client->EnterLobby();
+            if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime()))
+                network->SetFollowMasterScene(true);
+            break;
+        case Kind::RoomListChanged:
+        case Kind::LobbyEntered:
+            RebuildRoomList();
+            break;
+        case Kind::RoomEntered:
+            // The creator loads the match once the room is its own; joiners follow the master's scene.
+            if (event.created) StartGame(matchScene);
+            break;
+        case Kind::CreateRefused:
+            multiStartBlocker = false;
+            break;
+        case Kind::JoinRefused:
+            if (event.refusal == RoomRefusal::WrongPassword) {
+                if (auto* field = passwordField.Get()) field->SetText("");
+            } else if (event.refusal == RoomRefusal::RoomFull) {
+                Show(ServerFullScreen, true);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -132,8 +134,8 @@ void Launcher::RebuildRoomList() {
     engine::SceneObject* content = roomListContent.Get();
     engine::net::RoomClient* client = Client();
     if (!content || !client) return;
-    for (engine::SceneObject* child : content->Children())
-        GetScene().Destroy(child);
+    for (const auto& child : content->Children())
+        GetScene().Destroy(child.get());
     const engine::SceneObject* line = roomListLine.Get();
     bool any = false;
     // The client merges the lobby's updates, so the list shows every open room, not just the last change.
@@ -175,7 +177,8 @@ void Launcher::CreateRoom() {
 
 void Launcher::StartGame(std::string scene) {
     // Loads here and, through the room, on every client in it and every later joiner.
-    if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime())) network->LoadSceneForRoom(scene);
+    if (engine::net::NetworkScene* network = engine::net::Network(GetRuntime()))
+        network->LoadSceneForRoom(scene);
 }
 
 void Launcher::JoinRoom(const engine::net::RoomListing& room) {
@@ -186,7 +189,9 @@ void Launcher::JoinRoom(const engine::net::RoomListing& room) {
     client->JoinRoom(room.name, room.isLocked ? TextOf(passwordField) : std::string());
 }
 
-void Launcher::TryJoining() { JoinRoom(roomInfoTemp); }
+void Launcher::TryJoining() {
+    JoinRoom(roomInfoTemp);
+}
 
 void Launcher::LeaveRoom() {
     if (engine::net::RoomClient* client = Client()) client->LeaveRoom();

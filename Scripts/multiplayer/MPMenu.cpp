@@ -7,6 +7,8 @@
 #include "Scripts/multiplayer/Launcher.h"
 #include "engine/core/Format.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 namespace {

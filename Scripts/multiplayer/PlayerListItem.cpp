@@ -2,6 +2,8 @@
 
 #include "engine/net/RoomsSystem.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 
@@ -13,12 +15,13 @@ void PlayerListItem::SetUp(const engine::net::RoomMember& who) {
 void PlayerListItem::OnEnabled() {
     engine::net::RoomClient* client = engine::net::Rooms(GetRuntime());
     if (!client) return;
-    engine::net::RoomEvents events;
-    events.playerLeft = [this](const engine::net::RoomMember& who) {
-        if (who.actor == player.actor) GetScene().Destroy(&Object());
-    };
-    events.leftRoom = [this] { GetScene().Destroy(&Object()); };
-    listener_ = client->AddListener(std::move(events));
+    listener_ = client->AddListener([this](const engine::net::RoomEvent& event) {
+        using Kind = engine::net::RoomEvent::Kind;
+        const bool mineLeft =
+            event.kind == Kind::MemberDeparted && event.member.actorNumber == player.actorNumber;
+        if (mineLeft || event.kind == Kind::RoomExited || event.kind == Kind::Disconnected)
+            GetScene().Destroy(&Object());
+    });
 }
 
 void PlayerListItem::OnDisabled() {

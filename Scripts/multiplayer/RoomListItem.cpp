@@ -2,6 +2,8 @@
 
 #include "Scripts/multiplayer/Launcher.h"
 #include "engine/core/Format.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 

@@ -165,6 +165,7 @@ TEST_F(LobbyMenuTest, SettingsStayWithinTheirLimitsAndReachTheLauncher) {
     }
     // The scene's buttons step by one.
     menu->MaxPlayers = 10;
+    menu->MaxPing = 350;
     Click(std::string(kCreate) + "/Max Players/More");
     EXPECT_EQ(menu->MaxPlayers, 11);
     Click(std::string(kCreate) + "/Max Ping/Less");
