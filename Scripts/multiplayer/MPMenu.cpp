@@ -92,9 +92,10 @@ void MPMenu::ToggleCameraPosition() {
         return;
     }
     movingToB = !movingToB;
-    if (movingToB)
+    if (movingToB) {
         Show(menu_Main, false);
-    else
+        ShowAll(withMainMenu, false);
+    } else
         Show(menu_MP, false);
 }
 
@@ -179,6 +180,7 @@ void MPMenu::UpdateUI() {
 
 void MPMenu::EnableMPMenu() {
     Show(menu_Main, false);
+    ShowAll(withMainMenu, false);
     Show(menu_MP, true);
     if (MenuManager* manager = menuManager.Get()) {
         manager->DisableDroneTypeObjects();
@@ -188,6 +190,7 @@ void MPMenu::EnableMPMenu() {
 
 void MPMenu::EnableMainMenu() {
     Show(menu_Main, true);
+    ShowAll(withMainMenu, true);
     Show(menu_MP, false);
     if (MenuManager* manager = menuManager.Get()) {
         manager->DisableDroneTypeObjects();
@@ -213,6 +216,7 @@ void MPMenu::Describe(engine::Describer<MPMenu>& d) {
         .Field("hasReachedB", &MPMenu::hasReachedB)
         .Field("menu_MP", &MPMenu::menu_MP)
         .Field("menu_Main", &MPMenu::menu_Main)
+        .Field("withMainMenu", &MPMenu::withMainMenu)
         .Field("submenus_Customization", &MPMenu::submenus_Customization)
         .Field("submenus_CreateRoom", &MPMenu::submenus_CreateRoom)
         .Field("submenus_JoinRoom", &MPMenu::submenus_JoinRoom)

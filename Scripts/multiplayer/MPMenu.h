@@ -37,6 +37,8 @@ public:
     bool movingToB = false, hasReachedA = false, hasReachedB = false;
 
     ObjectHandle menu_MP, menu_Main;
+    ObjectList
+        withMainMenu;  // the hangar's own controls (the drone type bar), shown and hidden with menu_Main
     ObjectList submenus_Customization, submenus_CreateRoom, submenus_JoinRoom;
     ObjectHandle selection_Customization, selection_CreateRoom, selection_JoinRoom;
     Input nameInput, passwordInput;

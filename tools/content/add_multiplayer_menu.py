@@ -57,7 +57,7 @@ def text_input(name, me, placeholder, pos, size, changed=None, password=False, l
 
 def stepper(name, caption, y, method, value):
     # CAPTION   [-]  value  [+]
-    return {"name": name, "components": [widget((0, y), (820, 64))], "children": [
+    return {"name": name, "components": [widget((0, y), (860, 64))], "children": [
         label("Caption", caption, (0, 0), (380, 56), 28, DIM, "Left", (0, 0.5)),
         button("Less", "-", (430, 0), (72, 60), [call(MP, method, -1)], anchor=(0, 0.5), font=36),
         label("Value", str(value), (520, 0), (150, 56), 32, TEXT, "Center", (0, 0.5)),
@@ -65,7 +65,7 @@ def stepper(name, caption, y, method, value):
 
 def page(name, children, active=False):
     return {"name": name, "active": active,
-            "components": [widget((0, -250), (860, 560)) | {"pivot": [0.5, 1]}], "children": children}
+            "components": [widget((0, -240), (860, 540)) | {"pivot": [0.5, 1]}], "children": children}
 
 def notice(name, title, text, ok_method, extra=None, height=360):
     me = CANVAS + "/" + name
@@ -89,7 +89,7 @@ for i, (key, text, method) in enumerate(TABS):
          "size": [0, 6]}, {"type": "Image", "color": ACCENT}]})
     tabs.append(b)
 
-region = {"name": "Region", "components": [widget((0, -180), (820, 64))], "children": [
+region = {"name": "Region", "components": [widget((0, -180), (860, 64))], "children": [
     label("Caption", "REGION", (0, 0), (300, 56), 28, DIM, "Left", (0, 0.5)),
     {"name": "Choice", "components": [
         widget((0, 0), (420, 64), (1, 0.5)), {"type": "Image", "color": FIELD},
@@ -113,23 +113,23 @@ create_page = page("Create Page", [
     label("Name Caption", "ROOM NAME", (0, 0), (380, 56), 28, DIM, "Left", (0, 1)),
     text_input("Room Name", CREATE + "/Room Name", "ROOM NAME", (210, 0), (440, 60),
                [call(MP, "UpdateRoomName")]),
-    label("Password Caption", "PASSWORD", (0, -72), (380, 56), 28, DIM, "Left", (0, 1)),
-    text_input("Password", CREATE + "/Password", "NONE", (210, -72), (440, 60), [call(MP, "UpdatePassword")],
+    label("Password Caption", "PASSWORD", (0, -66), (380, 56), 28, DIM, "Left", (0, 1)),
+    text_input("Password", CREATE + "/Password", "NONE", (210, -66), (440, 60), [call(MP, "UpdatePassword")],
                password=True),
-    label("Map Caption", "MAP", (0, -144), (380, 56), 28, DIM, "Left", (0, 1)),
-    label("Map", "MULTIPLAYER 1", (210, -144), (440, 56), 30, TEXT, "Left"),
-    stepper("Max Players", "MAX PLAYERS", -216, "ChangeMaxPlayers", 10),
-    stepper("Match Length", "MATCH LENGTH (MIN)", -288, "ChangeMatchLength", 5),
-    stepper("Max Ping", "MAX PING (MS)", -360, "ChangeMaxPing", 350),
+    label("Map Caption", "MAP", (0, -132), (380, 56), 28, DIM, "Left", (0, 1)),
+    label("Map", "MULTIPLAYER 1", (210, -132), (440, 56), 30, TEXT, "Left"),
+    stepper("Max Players", "MAX PLAYERS", -198, "ChangeMaxPlayers", 10),
+    stepper("Match Length", "MATCH LENGTH (MIN)", -264, "ChangeMatchLength", 5),
+    stepper("Max Ping", "MAX PING (MS)", -330, "ChangeMaxPing", 350),
     {"name": "Auto Balance", "components": [
-        widget((0, -432), (820, 64)),
+        widget((0, -396), (860, 64)),
         {"type": "Toggle", "isOn": True, "checkmark": {"ref": CREATE + "/Auto Balance/Box/Check"},
          "onValueChanged": [call(MP, "ToggleAutoBalance")]}],
      "children": [
          label("Caption", "AUTO BALANCE TEAMS", (0, 0), (380, 56), 28, DIM, "Left", (0, 0.5)),
          {"name": "Box", "components": [widget((500, 0), (52, 52), (0, 0.5)), {"type": "Image", "color": FIELD}],
           "children": [{"name": "Check", "components": [fill((-16, -16)), {"type": "Image", "color": ACCENT}]}]}]},
-    button("Create", "CREATE", (0, -500), (360, 72), [call(MP, "CreateRoom")], color=GO)])
+    button("Create", "CREATE", (0, -466), (360, 72), [call(MP, "CreateRoom")], color=GO)])
 # Captions sit at the left edge of the page, the inputs right of them.
 for child in create_page["children"]:
     w = child["components"][0]
@@ -165,7 +165,7 @@ join_page = page("Join Page", [
     room_line])
 
 panel = {"name": "Multiplayer", "active": False,
-         "components": [widget((-40, -20), (900, 880), (1, 0.5)), {"type": "Panel", "color": "#0f1418e0"}],
+         "components": [widget((-40, 20), (900, 800), (1, 0.5)), {"type": "Panel", "color": "#0f1418e0"}],
          "children": [label("Title", "MULTIPLAYER", (0, -24), (600, 56), 40, ACCENT)] + tabs + [region,
                       player_page, create_page, join_page,
                       button("Back", "BACK", (20, 20), (200, 72), [call(MP, "ToggleCameraPosition")], anchor=(0, 0))]}
@@ -191,12 +191,13 @@ camera = next(o for o in objects if o.get("name") == "Menu Camera")
 view_a = {"name": "MP View A", "position": camera["position"], "rotation": camera.get("rotation", [0, 0, 0])}
 # Turned left to the armoury corner (ammunition crates and the workbench), so the panel on the right leaves
 # them in view.
-view_b = {"name": "MP View B", "position": [-1.2, 1.6, -1.5], "rotation": [10, 318, 0]}
+view_b = {"name": "MP View B", "position": [1.5, 1.7, -2.5], "rotation": [9, 322, 0]}
 mp_object = {"name": "Multiplayer", "components": [
     {"type": "MPMenu", "menuManager": {"ref": "/Menu Manager"}, "signIn": {"ref": "/Account"},
      "launcher": {"ref": MP}, "camera": {"ref": "/Menu Camera"},
      "positionA": {"ref": MP + "/MP View A"}, "positionB": {"ref": MP + "/MP View B"},
      "menu_MP": {"ref": PANEL}, "menu_Main": {"ref": CANVAS + "/Main Menu"},
+     "withMainMenu": [{"ref": CANVAS + "/Drone Type"}],
      "submenus_Customization": [{"ref": PLAYER}], "submenus_CreateRoom": [{"ref": CREATE}],
      "submenus_JoinRoom": [{"ref": JOIN}],
      "selection_Customization": {"ref": PANEL + "/Customize Tab/Selected"},
