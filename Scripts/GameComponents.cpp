@@ -1,6 +1,7 @@
 #include "Scripts/GameComponents.h"
 
 #include "Scripts/SignIn/SignInComponents.h"
+#include "Scripts/multiplayer/MultiplayerComponents.h"
 #include "Scripts/drones/DronesComponents.h"
 #include "Scripts/menu/MenuComponents.h"
 #include "Scripts/menu/SettingsComponents.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents(engine::TypeRegistry& types) {
     RegisterMenuComponents(types);
     RegisterSettingsComponents(types);
     RegisterSignInComponents(types);
+    RegisterMultiplayerComponents(types);
 }
 
 }  // namespace game

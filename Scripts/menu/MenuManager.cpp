@@ -1062,6 +1062,7 @@ void MenuManager::Describe(engine::Describer<MenuManager>& d) {
         .Field("freeplayMapIndex", &MenuManager::freeplayMapIndex)
         .Field("freeplayBrief", &MenuManager::freeplayBrief)
         .Field("multiplayerBrief", &MenuManager::multiplayerBrief)
+        .Field("notLoggedInMessage", &MenuManager::notLoggedInMessage)
         .Field("insufficientFunds", &MenuManager::insufficientFunds)
         .Field("apologyMessage", &MenuManager::apologyMessage)
         .Field("callsign", &MenuManager::callsign)

@@ -110,6 +110,8 @@ public:
     int freeplayMapIndex = 0;
 
     ObjectHandle freeplayBrief, multiplayerBrief, insufficientFunds, apologyMessage;
+    // Tells that the multiplayer screen needs a signed-in account.
+    ObjectHandle notLoggedInMessage;
     Handle<engine::ui::TextInput> callsign;
     // Shows that a scene the player asked for is not part of this build yet.
     Handle<Label> unavailableMessage;
