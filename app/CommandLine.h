@@ -13,8 +13,10 @@ struct CommandLine {
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::string inputFile;
+    std::string replayFile;  // a flight recording to play
     std::string dumpFile;
     double dumpAt = 0;
+    bool dumpAtGiven = false;
     std::string screenshotFile;
     double screenshotAt = 0;
     std::string dataDir;

@@ -3,6 +3,7 @@
 #include "Scripts/GameComponents.h"
 #include "engine/audio/Module.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Module.h"
 #include "engine/nav/Module.h"
@@ -47,6 +48,9 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     // A player who switches away may never come back: a phone OS kills a game in the background without
     // warning, and a desktop session may end with the game behind another window.
     if (prefs) input.SetFocusLostHandler([prefs] { prefs->SaveNow(); });
+    // Right after input: it notes each frame's input before anything acts on it.
+    runtime.AddSystem(std::make_unique<engine::input::FlightRecorder>(
+        runtime, input, prefs ? &prefs->Store() : nullptr, options.dataDir));
     engine::InstallPhysics(runtime);
     // After physics: it bakes from the physics world's static shapes. The battlefields are hundreds of
     // metres across and soldiers are half a metre wide, so 0.4 m cells keep a scene's bake to a moment.

@@ -47,6 +47,7 @@ struct Runtime::BackgroundLoad {
     std::vector<ContentError> errors;
     std::vector<std::shared_ptr<SceneObject>> built;
     LoadContext ctx;
+    std::string fingerprint;
     size_t next = 0;
     ~BackgroundLoad() {
         if (worker.joinable()) worker.join();
@@ -122,8 +123,75 @@ bool Runtime::LoadSceneNow(const std::string& name, std::vector<ContentError>* e
     auto next = std::make_unique<Scene>(*this, name);
     for (auto& b : built)
         next->Attach(b, nullptr);
+    loadedFingerprint_ = SceneFingerprint(objects);
     SwitchTo(std::move(next));
     return true;
+}
+
+namespace {
+// FNV-1a over a value's canonical text (object keys in sorted order). Template instance ids ("$id", and
+// the "$base" of references, which names one) are numbered per process, and source notes ("$src") name
+// where the content folder lies: neither is data.
+void HashJson(const Json& j, uint64_t& h) {
+    auto mix = [&h](std::string_view text) {
+        for (unsigned char c : text) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    };
+    if (j.is_object()) {
+        mix("{");
+        for (auto& [k, v] : j.items()) {
+            if (k == "$id" || k == "$base" || k == "$src") continue;
+            mix(Json(k).dump());
+            mix(":");
+            HashJson(v, h);
+            mix(",");
+        }
+        mix("}");
+    } else if (j.is_array()) {
+        mix("[");
+        for (const Json& v : j) {
+            HashJson(v, h);
+            mix(",");
+        }
+        mix("]");
+    } else {
+        mix(j.dump());
+    }
+}
+}  // namespace
+
+std::string SceneFingerprint(const std::vector<Json>& expandedObjects) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Json& o : expandedObjects)
+        HashJson(o, h);
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        out[static_cast<size_t>(i)] = digits[h & 15];
+    return out;
+}
+
+std::string Runtime::CurrentSceneFingerprint(const std::string& name, std::vector<ContentError>& errors) {
+    std::vector<Json> objects;
+    if (!content_->ExpandScene(name, objects, errors) || !errors.empty()) {
+        if (errors.empty()) errors.push_back({"", "", "no scene named \"" + name + "\""});
+        return {};
+    }
+    return SceneFingerprint(objects);
+}
+
+ClockState Runtime::Clock() const {
+    return {time.time, time.unscaledTime, time.frameCount, physicsAccumulator_, physicsStepCount_};
+}
+
+void Runtime::RestoreClock(const ClockState& clock) {
+    time.time = clock.time;
+    time.unscaledTime = clock.unscaledTime;
+    time.frameCount = clock.frameCount;
+    physicsAccumulator_ = clock.physicsAccumulator;
+    physicsStepCount_ = clock.physicsSteps;
 }
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
@@ -134,6 +202,8 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
     scene_->TransferKeptObjects(*next);
     scene_->TearDown();
     scene_ = std::move(next);
+    for (auto& s : systems_)
+        s->BeforeSceneActivation(*scene_);
     for (auto& r : fresh)
         if (r->ActiveInHierarchy() && r->GetScene() == scene_.get()) scene_->Activate(*r);
     for (auto& s : systems_)
@@ -166,6 +236,7 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::st
     // Reading and expanding files happens off the main thread; objects are built on it, a few per frame.
     bg->worker = std::thread([bg, content, name] {
         bg->expandOk = content->ExpandScene(name, bg->objects, bg->errors);
+        if (bg->expandOk) bg->fingerprint = SceneFingerprint(bg->objects);
         bg->expanded = true;
     });
     return op;
@@ -202,6 +273,7 @@ void Runtime::AdvanceBackgroundLoad() {
     for (auto& b : bg.built)
         next->Attach(b, nullptr);
     auto op = bg.op;
+    loadedFingerprint_ = std::move(bg.fingerprint);
     background_.reset();
     SwitchTo(std::move(next));
     op->progress = 1;
@@ -209,6 +281,7 @@ void Runtime::AdvanceBackgroundLoad() {
 }
 
 void Runtime::ResetScene(const std::string& name) {
+    loadedFingerprint_.clear();
     SwitchTo(std::make_unique<Scene>(*this, name));
 }
 

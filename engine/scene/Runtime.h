@@ -40,6 +40,9 @@ struct TimeState {
 class System {
 public:
     virtual ~System() = default;
+    // A scene about to start: its objects are built and the kept ones carried over, but no hook of the
+    // new objects has run yet.
+    virtual void BeforeSceneActivation(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
     // One physics step of `dt` seconds, after the components' physics-step hooks.
@@ -60,6 +63,20 @@ struct RuntimeOptions {
     float headlessFrameTime = 1.0f / 60.0f;
     int maxPhysicsStepsPerFrame = 8;
 };
+
+// The clock and the physics step's phase, as a flight recording notes them at the start of a scene and
+// restores them to play it back.
+struct ClockState {
+    double time = 0;
+    double unscaledTime = 0;
+    uint64_t frameCount = 0;
+    double physicsAccumulator = 0;
+    uint64_t physicsSteps = 0;
+};
+
+// A short text that changes whenever a scene's data (its file and every template it uses) changes:
+// 16 hex digits of a hash over the expanded objects.
+std::string SceneFingerprint(const std::vector<Json>& expandedObjects);
 
 // Progress of a background scene load; the switch happens at the end of the frame it completes in.
 struct SceneLoadOperation {
@@ -103,6 +120,15 @@ public:
     bool LoadScene(const std::string& name);
     // Loads in the background over several frames; switches at the end of the frame it completes in.
     std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
+    // The fingerprint of the scene's data as it was loaded (empty for a scene built in code).
+    const std::string& LoadedSceneFingerprint() const { return loadedFingerprint_; }
+    // The fingerprint of a scene's data as the content folder holds it now; empty with errors when it
+    // does not expand.
+    std::string CurrentSceneFingerprint(const std::string& name, std::vector<ContentError>& errors);
+
+    ClockState Clock() const;
+    void RestoreClock(const ClockState& clock);
+
     // Replaces the scene with an empty one (tests).
     void ResetScene(const std::string& name = "Untitled");
 
@@ -148,6 +174,7 @@ private:
     bool quitRequested_ = false;
     bool inFrame_ = false;
     std::string pendingSceneName_;
+    std::string loadedFingerprint_;
     struct BackgroundLoad;
     std::unique_ptr<BackgroundLoad> background_;
     Runtime* previous_ = nullptr;
