@@ -111,6 +111,7 @@ void FlightRecorder::BeforeSceneActivation(Scene& next) {
         GlobalRandom().LoadState(playing_->randomState);
         runtime_.RestoreClock(playing_->clock);
         ApplyCarried(next, playing_->carried);
+        input_.ReleaseAll();
         input_.SetTimeline(playing_->input);
         input_.SetLiveInputBlocked(true);
         log::Info("playing the flight recorded in \"" + playing_->scene + "\" at " + playing_->recordedAt);

@@ -211,6 +211,20 @@ void InputSystem::SetLiveInputBlocked(bool blocked) {
     liveInputBlocked_ = blocked;
 }
 
+void InputSystem::ReleaseAll() {
+    std::fill(held_.begin(), held_.end(), false);
+    std::fill(pressed_.begin(), pressed_.end(), false);
+    std::fill(released_.begin(), released_.end(), false);
+    for (int b = 0; b < kMouseButtons; ++b)
+        mouseHeld_[b] = mousePressed_[b] = mouseReleased_[b] = false;
+    touches_.clear();
+    sticks_[0] = sticks_[1] = Vec2(0);
+    controllerButtons_.clear();
+    scriptedSticks_.clear();
+    queue_.clear();
+    nextFrame_.clear();
+}
+
 void InputSystem::SetTimeline(InputTimeline timeline) {
     timeline_ = std::move(timeline);
     timelineCursor_ = 0;

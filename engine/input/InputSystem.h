@@ -127,6 +127,9 @@ public:
     // window events and a quit still come through.
     void SetLiveInputBlocked(bool blocked);
     bool LiveInputBlocked() const { return liveInputBlocked_; }
+    // Lets go of every key, button, touch and stick at once, without reporting releases: a recording
+    // starts from hands off the controls.
+    void ReleaseAll();
 
     void SetTimeline(InputTimeline timeline);
     // Loads and installs a timeline file; false (with errors) leaves the current one.
