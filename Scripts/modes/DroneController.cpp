@@ -38,7 +38,10 @@ void DroneController::LaunchNewDrone() {
     i += 1;
     // Past the last pre-placed drone there is nothing left to launch.
     if (i >= 0 && i < static_cast<int>(drones.size()))
-        if (engine::SceneObject* next = drones[i].Get()) next->SetActive(true);
+        if (engine::SceneObject* next = drones[i].Get()) {
+            next->SetActive(true);
+            if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightStarted();
+        }
 }
 
 void DroneController::MainMenu() {
