@@ -54,6 +54,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
         } else if (a == "--frames") {
             std::string v;
             long long n = 0;
@@ -120,6 +122,7 @@ std::string UsageText() {
 
   --scene NAME          open this scene instead of the menu
   --headless            no window and no sound device; every component still runs
+  --gles                draw through an OpenGL ES 3.0 context (as on phones) instead of desktop OpenGL
   --frames N            run N frames, then exit
   --seconds S           run S seconds of game time, then exit
   --input FILE          replay a timeline of input events (JSON)

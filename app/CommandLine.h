@@ -10,6 +10,7 @@ namespace app {
 struct CommandLine {
     std::string scene;  // empty: the menu (or the first scene there is)
     bool headless = false;
+    bool gles = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::string inputFile;

@@ -59,8 +59,10 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     nav.bake.cellHeight = 0.2f;
     engine::InstallNav(runtime, nav);
     auto& ui = engine::ui::InstallUi(runtime);
-    engine::InstallRender(runtime);  // creates no window when headless
-    engine::InstallAudio(runtime);   // silent when headless or when no device opens
+    engine::render::RenderOptions render;
+    render.gles = options.gles;
+    engine::InstallRender(runtime, render);  // creates no window when headless
+    engine::InstallAudio(runtime);           // silent when headless or when no device opens
 
     if (auto* render = runtime.GetSystem<engine::render::RenderSystem>(); render && !options.headless) {
         engine::render::detail::ConnectInput(input, *render);
@@ -69,6 +71,15 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
             for (auto& w : ui.WorldCanvasDrawLists())
                 out.push_back({&w.list, w.world});
         });
+    }
+    if (options.gles && !options.headless) {
+        auto* rs = runtime.GetSystem<engine::render::RenderSystem>();
+        if (!rs || rs->Headless()) {
+            engine::log::Error(
+                "--gles asked for an OpenGL ES 3.0 context and this system cannot give one "
+                "(the reason is above); run without --gles for desktop OpenGL");
+            return false;
+        }
     }
     if (!options.inputFile.empty()) {
         std::vector<engine::ContentError> errors;

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     }
     // Before any module starts: SDL keeps a handler it finds installed instead of adding its own.
     CatchStopSignals();
-    app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir};
+    app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir, cl.gles};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
     auto* recorder = engine::input::FlightRecorder::Of(rt);
     if (replay) {
