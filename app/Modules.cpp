@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "app/LoadingScreen.h"
+
 #include "Scripts/GameComponents.h"
 #include "engine/audio/Module.h"
 #include "engine/core/Log.h"
@@ -59,6 +61,8 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     nav.bake.cellHeight = 0.2f;
     engine::InstallNav(runtime, nav);
     auto& ui = engine::ui::InstallUi(runtime);
+    // With a picture to show it in (a headless run's state dumps stay as they were).
+    if (!options.headless) runtime.AddSystem(std::make_unique<LoadingScreen>(runtime));
     engine::render::RenderOptions render;
     render.gles = options.gles;
     engine::InstallRender(runtime, render);  // creates no window when headless

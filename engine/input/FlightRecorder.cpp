@@ -110,6 +110,8 @@ void FlightRecorder::BeforeSceneActivation(Scene& next) {
         playInRun_ = 0;
         GlobalRandom().LoadState(playing_->randomState);
         runtime_.RestoreClock(playing_->clock);
+        // What the carried objects hold now (a debrief's unclaimed results) comes back after the replay.
+        if (!playerCarried_) playerCarried_ = CaptureCarried(next);
         ApplyCarried(next, playing_->carried);
         input_.ReleaseAll();
         input_.SetTimeline(playing_->input);
@@ -152,12 +154,16 @@ void FlightRecorder::FlightEnded() {
     flying_ = false;
 }
 
-void FlightRecorder::OnSceneUnloading(Scene&) {
+void FlightRecorder::OnSceneUnloading(Scene& scene) {
     if (recording_ && flying_) Save();
     recording_.reset();
     flying_ = false;
     // A replay started from the scene going away brings its own settings; the player's stay aside.
-    if (playing_ && !pending_) RestorePlayerSettings();
+    if (playing_ && !pending_) {
+        RestorePlayerSettings();
+        if (playerCarried_) ApplyCarried(scene, *playerCarried_);
+        playerCarried_.reset();
+    }
 }
 
 void FlightRecorder::EndFrame() {

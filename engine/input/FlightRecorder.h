@@ -93,6 +93,8 @@ private:
     uint32_t playInRun_ = 0;
     // The player's own settings, while a recording's replace them.
     std::optional<Json> playerSettings_;
+    // The carried objects' values from before the replay, put back when it is over.
+    std::optional<Json> playerCarried_;
 };
 
 }  // namespace engine::input

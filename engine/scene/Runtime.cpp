@@ -223,6 +223,7 @@ bool Runtime::LoadScene(const std::string& name) {
 std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::string& name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName = name;
+    latestLoad_ = op;
     if (!content_->HasScene(name)) {
         log::Error("no scene named \"" + name + "\"");
         op->failed = op->done = true;
@@ -256,10 +257,17 @@ void Runtime::AdvanceBackgroundLoad() {
     };
     if (!bg.expandOk || !bg.errors.empty()) return fail(bg.errors);
     size_t total = bg.objects.size();
-    size_t perFrame = std::max<size_t>(1, total / 8);
-    for (size_t n = 0; n < perFrame && bg.next < total; ++n, ++bg.next) {
+    // At least one object a frame, then as many as fit in the frame's share of main-thread time: a
+    // scene's objects differ a thousandfold in size (a terrain against a marker), so a count per frame
+    // would stall on the big ones.
+    auto start = std::chrono::steady_clock::now();
+    while (bg.next < total) {
         auto b = content_->Build(bg.objects[bg.next], bg.ctx);
         if (b) bg.built.push_back(std::move(b));
+        ++bg.next;
+        double spent =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (spent >= kBuildMillisecondsPerFrame) break;
     }
     bg.op->progress =
         total == 0 ? 0.9f : 0.2f + 0.7f * static_cast<float>(bg.next) / static_cast<float>(total);

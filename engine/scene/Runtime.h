@@ -119,7 +119,14 @@ public:
     // Loads a scene at the end of this frame. False (and an error in the log) when no such scene exists.
     bool LoadScene(const std::string& name);
     // Loads in the background over several frames; switches at the end of the frame it completes in.
+    // Files are read and expanded on a worker thread; the objects are built on the main thread a few
+    // milliseconds' worth per frame, so the frames keep coming while a large scene loads.
     std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
+    // The latest background load (under way, done or failed), until the next one starts; null before
+    // the first.
+    std::shared_ptr<const SceneLoadOperation> LatestBackgroundLoad() const { return latestLoad_; }
+    // Main-thread time a background load may spend building objects in one frame.
+    static constexpr double kBuildMillisecondsPerFrame = 4;
     // The fingerprint of the scene's data as it was loaded (empty for a scene built in code).
     const std::string& LoadedSceneFingerprint() const { return loadedFingerprint_; }
     // The fingerprint of a scene's data as the content folder holds it now; empty with errors when it
@@ -177,6 +184,7 @@ private:
     std::string loadedFingerprint_;
     struct BackgroundLoad;
     std::unique_ptr<BackgroundLoad> background_;
+    std::shared_ptr<const SceneLoadOperation> latestLoad_;
     Runtime* previous_ = nullptr;
 };
 
