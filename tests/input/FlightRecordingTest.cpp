@@ -12,6 +12,8 @@
 #include "engine/input/KeyNames.h"
 #include "engine/input/Module.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/BasicComponents.h"
+#include "engine/scene/SceneObject.h"
 
 using namespace engine;
 using namespace engine::input;
@@ -190,6 +192,7 @@ class RecorderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        RegisterSceneComponents(rt.Types());
         rt.Content().AddScene("Range", Json::parse(R"({"scene": "Range", "objects": [{"name": "Floor"}]})"));
         rt.Content().AddScene("Hangar", Json::parse(R"({"scene": "Hangar", "objects": [{"name": "Wall"}]})"));
         input = &InstallInput(rt);
@@ -326,4 +329,25 @@ TEST_F(RecorderFixture, NoTakeOffNoRecording) {
     rt.RunFrames(3);
     rt.LoadSceneNow("Hangar");
     EXPECT_TRUE(recorder->RecordingFiles().empty());
+}
+
+TEST_F(RecorderFixture, ObjectsCarriedIntoTheSceneStartAsRecordedAndGetTheirValuesBackAfterwards) {
+    // A kept object stands in for the results the menu carries into a mission and back.
+    SceneObject* keeper = rt.GetScene().CreateObject("Keeper");
+    auto* spinner = keeper->Add<Spinner>();
+    spinner->degreesPerSecond = 5;
+    rt.GetScene().KeepAcrossScenes(keeper);
+    Fly();
+    std::vector<ContentError> errors;
+    auto recording = LoadRecording(recorder->RecordingFiles()[0], errors);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->carried["Keeper"]["Spinner"]["degreesPerSecond"], 5.0);
+
+    rt.LoadSceneNow("Hangar");
+    spinner->degreesPerSecond = 7;  // what the player has by now, say a debrief not yet collected
+    std::string error;
+    ASSERT_TRUE(recorder->StartPlayback(*recording, error)) << error;
+    EXPECT_EQ(spinner->degreesPerSecond, 5);
+    rt.LoadSceneNow("Hangar");
+    EXPECT_EQ(spinner->degreesPerSecond, 7);
 }
