@@ -17,7 +17,10 @@ void FlightReplay::Replay() {
         return;
     engine::log::Warning("replay: " + error);
     if (engine::ui::TextLabel* label = note.Get()) {
-        label->text = error;
+        // The sentence as a line of its own on screen.
+        if (!error.empty() && error[0] >= 'a' && error[0] <= 'z')
+            error[0] = static_cast<char>(error[0] - 'a' + 'A');
+        label->text = error + ".";
         label->Object().SetActive(true);
     }
 }
