@@ -114,7 +114,12 @@ void FlightRecorder::BeforeSceneActivation(Scene& next) {
         if (!playerCarried_) playerCarried_ = CaptureCarried(next);
         ApplyCarried(next, playing_->carried);
         input_.ReleaseAll();
-        input_.SetTimeline(playing_->input);
+        // The timeline counts the unscaled clock, which runs on: the recorded times move along with it.
+        InputTimeline timeline = playing_->input;
+        double shift = runtime_.time.unscaledTime - playing_->clock.unscaledTime;
+        for (TimelineEntry& e : timeline.entries)
+            e.time += shift;
+        input_.SetTimeline(std::move(timeline));
         input_.SetLiveInputBlocked(true);
         log::Info("playing the flight recorded in \"" + playing_->scene + "\" at " + playing_->recordedAt);
         return;

@@ -7,9 +7,9 @@
 //
 // Playback: the recording's settings replace the player's in the preference store for as long as the
 // scene plays (the player's own are written aside first and put back when the scene unloads, at exit, or
-// at the next start after a crash); the scene loads, the random source, clock and carried objects are
-// set as the recording found them, live input is blocked, and every frame runs for the recorded length
-// with the recorded input.
+// at the next start after a crash); the scene loads, the random source, game clock, physics phase and
+// carried objects are set as the recording found them, live input is blocked, and every frame runs for
+// the recorded length with the recorded input.
 #pragma once
 
 #include <memory>

@@ -187,11 +187,10 @@ ClockState Runtime::Clock() const {
 }
 
 void Runtime::RestoreClock(const ClockState& clock) {
+    // Game time and the physics phase decide what the scene does; the unscaled clock and the frame and
+    // step counts run on, since saves, input timelines and the waits of objects already alive count them.
     time.time = clock.time;
-    time.unscaledTime = clock.unscaledTime;
-    time.frameCount = clock.frameCount;
     physicsAccumulator_ = clock.physicsAccumulator;
-    physicsStepCount_ = clock.physicsSteps;
 }
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> next) {

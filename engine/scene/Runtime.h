@@ -64,8 +64,8 @@ struct RuntimeOptions {
     int maxPhysicsStepsPerFrame = 8;
 };
 
-// The clock and the physics step's phase, as a flight recording notes them at the start of a scene and
-// restores them to play it back.
+// The clock and the physics step's phase, as a flight recording notes them at the start of a scene. To
+// play it back, game time and the phase are put back (RestoreClock); the rest is for reading.
 struct ClockState {
     double time = 0;
     double unscaledTime = 0;

@@ -240,7 +240,8 @@ TEST_F(RecorderFixture, PlaybackGivesTheSameFramesAndTheInputOnTheSameFrame) {
     std::string error;
     ASSERT_TRUE(recorder->StartPlayback(*recording, error)) << error;
     EXPECT_EQ(rt.GetScene().Name(), "Range");
-    EXPECT_EQ(rt.time.unscaledTime, recording->clock.unscaledTime);
+    EXPECT_EQ(rt.time.time, recording->clock.time);
+    EXPECT_GT(rt.time.unscaledTime, 0.4) << "the unscaled clock runs on";
     const float lengths[] = {0.01f, 0.03f, 0.017f, 0.017f, 0.05f};
     for (int f = 0; f < 5; ++f) {
         auto dt = recorder->NextFrameTime();
