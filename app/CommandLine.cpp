@@ -54,6 +54,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
         } else if (a == "--frames") {
             std::string v;
             long long n = 0;
@@ -69,10 +71,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.seconds = s;
         } else if (a == "--input") {
             if (!value(cl.inputFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(cl.replayFile)) return std::nullopt;
         } else if (a == "--dump") {
             if (!value(cl.dumpFile)) return std::nullopt;
         } else if (a == "--dump-at") {
             if (!seconds(cl.dumpAt)) return std::nullopt;
+            cl.dumpAtGiven = true;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return std::nullopt;
         } else if (a == "--screenshot-at") {
@@ -101,6 +106,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!cl.replayFile.empty() && (!cl.inputFile.empty() || !cl.scene.empty())) {
+        error = "--replay plays a recording's own scene and input; it cannot be used with --scene or --input";
+        return std::nullopt;
+    }
     if (cl.frames && cl.seconds) {
         error = "--frames and --seconds cannot be used together";
         return std::nullopt;
@@ -113,11 +122,15 @@ std::string UsageText() {
 
   --scene NAME          open this scene instead of the menu
   --headless            no window and no sound device; every component still runs
+  --gles                draw through an OpenGL ES 3.0 context (as on phones) instead of desktop OpenGL
   --frames N            run N frames, then exit
   --seconds S           run S seconds of game time, then exit
   --input FILE          replay a timeline of input events (JSON)
+  --replay FILE         play a flight recording (the data directory's "recordings" folder keeps the
+                        last 20 flights); headless, the run ends with the recording
   --dump FILE           write the scene state as JSON ...
-  --dump-at T           ... at game time T (default 0: after the first frame)
+  --dump-at T           ... at game time T (default 0: after the first frame; with --replay, the
+                        recording's end)
   --screenshot FILE     write a PNG of the window ...
   --screenshot-at T     ... at game time T
   --data-dir DIR        where preferences and saves live (default: the XDG data directory)

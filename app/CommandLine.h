@@ -10,11 +10,14 @@ namespace app {
 struct CommandLine {
     std::string scene;  // empty: the menu (or the first scene there is)
     bool headless = false;
+    bool gles = false;
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::string inputFile;
+    std::string replayFile;  // a flight recording to play
     std::string dumpFile;
     double dumpAt = 0;
+    bool dumpAtGiven = false;
     std::string screenshotFile;
     double screenshotAt = 0;
     std::string dataDir;

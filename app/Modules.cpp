@@ -1,8 +1,11 @@
 #include "app/Modules.h"
 
+#include "app/LoadingScreen.h"
+
 #include "Scripts/GameComponents.h"
 #include "engine/audio/Module.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Module.h"
 #include "engine/nav/Module.h"
@@ -56,6 +59,9 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     // A player who switches away may never come back: a phone OS kills a game in the background without
     // warning, and a desktop session may end with the game behind another window.
     if (prefs) input.SetFocusLostHandler([prefs] { prefs->SaveNow(); });
+    // Right after input: it notes each frame's input before anything acts on it.
+    runtime.AddSystem(std::make_unique<engine::input::FlightRecorder>(
+        runtime, input, prefs ? &prefs->Store() : nullptr, options.dataDir));
     engine::InstallPhysics(runtime);
     // After physics: it bakes from the physics world's static shapes. The battlefields are hundreds of
     // metres across and soldiers are half a metre wide, so 0.4 m cells keep a scene's bake to a moment.
@@ -64,8 +70,12 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     nav.bake.cellHeight = 0.2f;
     engine::InstallNav(runtime, nav);
     auto& ui = engine::ui::InstallUi(runtime);
-    engine::InstallRender(runtime);  // creates no window when headless
-    engine::InstallAudio(runtime);   // silent when headless or when no device opens
+    // With a picture to show it in (a headless run's state dumps stay as they were).
+    if (!options.headless) runtime.AddSystem(std::make_unique<LoadingScreen>(runtime));
+    engine::render::RenderOptions render;
+    render.gles = options.gles;
+    engine::InstallRender(runtime, render);  // creates no window when headless
+    engine::InstallAudio(runtime);           // silent when headless or when no device opens
 
     if (auto* render = runtime.GetSystem<engine::render::RenderSystem>(); render && !options.headless) {
         engine::render::detail::ConnectInput(input, *render);
@@ -74,6 +84,15 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
             for (auto& w : ui.WorldCanvasDrawLists())
                 out.push_back({&w.list, w.world});
         });
+    }
+    if (options.gles && !options.headless) {
+        auto* rs = runtime.GetSystem<engine::render::RenderSystem>();
+        if (!rs || rs->Headless()) {
+            engine::log::Error(
+                "--gles asked for an OpenGL ES 3.0 context and this system cannot give one "
+                "(the reason is above); run without --gles for desktop OpenGL");
+            return false;
+        }
     }
     if (!options.inputFile.empty()) {
         std::vector<engine::ContentError> errors;

@@ -14,6 +14,7 @@ struct ModuleOptions {
     bool headless = true;
     std::string inputFile;
     std::string dataDir;
+    bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3
 };
 
 void RegisterAllComponents(engine::TypeRegistry& types);

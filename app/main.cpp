@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <thread>
 
 #include "app/CommandLine.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/Runtime.h"
@@ -173,11 +176,34 @@ int main(int argc, char** argv) {
                      scene.c_str());
         return 2;
     }
+    std::optional<engine::input::FlightRecording> replay;
+    if (!cl.replayFile.empty()) {
+        std::vector<engine::ContentError> errors;
+        replay = engine::input::LoadRecording(cl.replayFile, errors);
+        if (!replay) {
+            for (auto& e : errors)
+                std::fprintf(stderr, "strikefeed: %s\n", e.Text().c_str());
+            std::fprintf(stderr, "strikefeed: the recording %s was not played\n", cl.replayFile.c_str());
+            return 1;
+        }
+    }
     // Before any module starts: SDL keeps a handler it finds installed instead of adding its own.
     CatchStopSignals();
-    app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir};
+    app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir, cl.gles};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
-    if (!rt.LoadSceneNow(scene)) return 1;
+    auto* recorder = engine::input::FlightRecorder::Of(rt);
+    if (replay) {
+        std::string why;
+        if (!recorder->StartPlayback(*replay, why)) {
+            std::fprintf(stderr, "strikefeed: %s (%s)\n", why.c_str(), cl.replayFile.c_str());
+            return 1;
+        }
+    } else if (!rt.LoadSceneNow(scene)) {
+        return 1;
+    }
+    // A headless replay ends with its recording, and its dump, unless told otherwise, shows the end.
+    bool endWithReplay = replay && options.headless && !cl.frames && !cl.seconds;
+    double dumpAt = replay && !cl.dumpAtGiven ? std::numeric_limits<double>::infinity() : cl.dumpAt;
 
     bool dumped = cl.dumpFile.empty();
     bool shot = cl.screenshotFile.empty();
@@ -193,7 +219,11 @@ int main(int argc, char** argv) {
             app::RequestScreenshot(rt, cl.screenshotFile);
             shot = true;
         }
-        if (options.headless) {
+        if (auto recorded = recorder ? recorder->NextFrameTime() : std::nullopt) {
+            // A recording plays with the frame lengths it was made with, so it repeats exactly.
+            rt.Frame(*recorded);
+            last = std::chrono::steady_clock::now();
+        } else if (options.headless) {
             rt.Frame(options.headlessFrameTime);
         } else {
             auto now = std::chrono::steady_clock::now();
@@ -202,10 +232,11 @@ int main(int argc, char** argv) {
             rt.Frame(std::min(dt, 0.1f));
         }
         ++frame;
-        if (!dumped && clock + 1e-9 >= cl.dumpAt) {
+        if (!dumped && clock + 1e-9 >= dumpAt) {
             if (!WriteDump(rt, cl.dumpFile)) return 1;
             dumped = true;
         }
+        if (endWithReplay && recorder->PlaybackFinished()) break;
     }
     if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal.load()));
     if (auto* prefs = rt.GetSystem<engine::PreferenceSystem>()) prefs->SaveNow();

@@ -7,6 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -23,6 +24,9 @@ constexpr float kTwoPi = 2.0f * engine::kPi;
 }
 
 void ReconScript::OnEnabled() {
+    // The observation view comes up when the flying drone is gone: that flight is over, and the view's
+    // REPLAY FLIGHT plays it.
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightEnded();
     if (!isMultiplayer) return;
     // A component switched off and on while its object stays active keeps its old routine alive; two
     // countdowns would fight over the same label, so the new one replaces it.

@@ -6,6 +6,7 @@
 #include "Scripts/modes/MissionScript.h"
 #include "Scripts/shared/VehicleTypes.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/scene/Runtime.h"
 
 namespace game {
@@ -25,6 +26,10 @@ DataCarrier* FindCarrier(const engine::Scene& scene) {
 
 void DroneController::OnFirstFrame() {
     dataCarrier = engine::HandleTo(FindCarrier(GetScene()));
+    // A roster without a mission controller has its first drone in the air from the start; a mission
+    // reports its own launches.
+    if (!missionScript.Get())
+        if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightStarted();
 }
 
 void DroneController::LaunchNewDrone() {
@@ -33,10 +38,14 @@ void DroneController::LaunchNewDrone() {
     i += 1;
     // Past the last pre-placed drone there is nothing left to launch.
     if (i >= 0 && i < static_cast<int>(drones.size()))
-        if (engine::SceneObject* next = drones[i].Get()) next->SetActive(true);
+        if (engine::SceneObject* next = drones[i].Get()) {
+            next->SetActive(true);
+            if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightStarted();
+        }
 }
 
 void DroneController::MainMenu() {
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightEnded();
     if (MissionScript* mission = missionScript.Get()) {
         mission->MainMenu();
         return;

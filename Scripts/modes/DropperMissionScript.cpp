@@ -4,6 +4,7 @@
 #include "Scripts/modes/KillFeed.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/TextLabel.h"
@@ -97,6 +98,7 @@ void DropperMissionScript::OnFirstFrame() {
 void DropperMissionScript::StartMission() {
     if (auto* cam = mainCamera.Get()) cam->SetActive(false);
     if (auto* d = drone.Get()) d->SetActive(true);
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightStarted();
 }
 
 void DropperMissionScript::UpdateStatus() {
@@ -107,6 +109,7 @@ void DropperMissionScript::UpdateStatus() {
 
 void DropperMissionScript::CheckIfNoMore() {
     if (left > 0 && nadesLeft > 0) return;
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightEnded();
     if (auto* screen = endScreen.Get()) screen->SetActive(true);
     StartRoutine(EndScreenCountdown(3));
 }

@@ -9,6 +9,7 @@
 #include "Scripts/targets/Vehicle.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/FlightRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/TextLabel.h"
@@ -203,6 +204,7 @@ void MissionScript::LaunchDrone() {
     SetText(dronesLeftText, "Drones left: " + engine::FormatInt(dronesLeft));
 
     engine::SceneObject* launched = GetScene().Spawn(drone, at->Position(), at->Rotation());
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightStarted();
     if (launched) {
         // Whichever drone kind it is, its display's callsign label is its reflected "callsign" reference.
         if (DroneScript* kamikaze = launched->Get<DroneScript>()) {
@@ -226,6 +228,7 @@ void MissionScript::LaunchDrone() {
 void MissionScript::MainMenu() {
     if (menuStarted) return;
     menuStarted = true;
+    if (auto* recorder = engine::input::FlightRecorder::Of(GetRuntime())) recorder->FlightEnded();
 
     DataCarrier* carrier = dataCarrier.Get();
     if (!carrier) carrier = FindCarrier(GetScene());

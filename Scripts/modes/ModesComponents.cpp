@@ -4,6 +4,7 @@
 #include "Scripts/modes/DataCarrier.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/DropperMissionScript.h"
+#include "Scripts/modes/FlightReplay.h"
 #include "Scripts/modes/Freeplay.h"
 #include "Scripts/modes/FreeplayStats.h"
 #include "Scripts/modes/KillFeed.h"
@@ -27,6 +28,7 @@ void RegisterModesComponents(engine::TypeRegistry& types) {
     types.Register<CameraLerpController>("CameraLerpController");
     types.Register<OpeningMessage>("OpeningMessage");
     types.Register<DropperMissionScript>("DropperMissionScript");
+    types.Register<FlightReplay>("FlightReplay");
     // The dropper mission's own simple target, registered with the mission that counts it.
     types.Register<BombedVehicle>("BombedVehicle");
 }

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <sstream>
+
 namespace engine {
 
 float Random::Range(float min, float max) {
@@ -14,6 +16,23 @@ int Random::RangeInt(int min, int max) {
     if (max <= min) return min;
     std::uniform_int_distribution<int> d(min, max - 1);
     return d(gen_);
+}
+
+std::string Random::SaveState() const {
+    std::ostringstream out;
+    out << gen_;
+    return out.str();
+}
+
+bool Random::LoadState(const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 next;
+    in >> next;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    gen_ = next;
+    return true;
 }
 
 Random& GlobalRandom() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -10,6 +11,11 @@ class Random {
 public:
     explicit Random(uint64_t seed = 1) : gen_(seed) {}
     void Seed(uint64_t seed) { gen_.seed(seed); }
+    // The generator's whole state as text, and back: a flight recording resumes the draws exactly where
+    // the recorded flight began. LoadState leaves the state alone and returns false for text that is no
+    // state.
+    std::string SaveState() const;
+    bool LoadState(const std::string& text);
     // Uniform float in [min, max] (both ends included, as the game's range rolls expect).
     float Range(float min, float max);
     // Uniform integer in [min, max) (max excluded); returns min when max <= min.

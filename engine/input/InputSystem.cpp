@@ -262,6 +262,28 @@ std::optional<Vec2> InputSystem::LocateWidget(const std::string& path) const {
     return widgetLocator_(path);
 }
 
+void InputSystem::SetFrameInputObserver(std::function<void(const std::vector<TimelineEntry>&)> observer) {
+    frameObserver_ = std::move(observer);
+}
+
+void InputSystem::SetLiveInputBlocked(bool blocked) {
+    liveInputBlocked_ = blocked;
+}
+
+void InputSystem::ReleaseAll() {
+    std::fill(held_.begin(), held_.end(), false);
+    std::fill(pressed_.begin(), pressed_.end(), false);
+    std::fill(released_.begin(), released_.end(), false);
+    for (int b = 0; b < kMouseButtons; ++b)
+        mouseHeld_[b] = mousePressed_[b] = mouseReleased_[b] = false;
+    touches_.clear();
+    sticks_[0] = sticks_[1] = Vec2(0);
+    controllerButtons_.clear();
+    scriptedSticks_.clear();
+    queue_.clear();
+    nextFrame_.clear();
+}
+
 void InputSystem::SetTimeline(InputTimeline timeline) {
     timeline_ = std::move(timeline);
     timelineCursor_ = 0;
@@ -281,8 +303,25 @@ void InputSystem::SampleInput() {
     // Releases held back from last frame go first, so a tap is down for exactly one frame.
     auto events = std::move(nextFrame_);
     nextFrame_.clear();
+    frameInput_.clear();
+    Vec2 sticksBefore[2] = {sticks_[0], sticks_[1]};
     PumpSdl();
+    if (frameObserver_) {
+        // SDL moves the sticks at once; a recording notes their new values ahead of this frame's events.
+        for (int s = 0; s < 2; ++s)
+            if (sticks_[s] != sticksBefore[s]) {
+                TimelineEntry entry;
+                entry.time = runtime_.time.unscaledTime;
+                entry.event.kind = InputEventKind::ControllerStick;
+                entry.event.stick = s;
+                entry.event.value = sticks_[s];
+                frameInput_.push_back(entry);
+            }
+        for (const InputEvent& e : queue_)
+            frameInput_.push_back({runtime_.time.unscaledTime, e, false});
+    }
     PlayTimeline();
+    if (frameObserver_) frameObserver_(frameInput_);
     events.insert(events.end(), queue_.begin(), queue_.end());
     queue_.clear();
     for (auto& e : events)
@@ -331,6 +370,8 @@ void InputSystem::PlayTimeline() {
     while (timelineCursor_ < timeline_.entries.size() && timeline_.entries[timelineCursor_].time <= now) {
         const TimelineEntry& entry = timeline_.entries[timelineCursor_++];
         queue_.push_back(entry.event);
+        if (frameObserver_)
+            frameInput_.push_back({runtime_.time.unscaledTime, entry.event, entry.releaseNextFrame});
         if (entry.releaseNextFrame) {
             InputEvent up = entry.event;
             up.kind = InputEventKind::KeyUp;
@@ -621,6 +662,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             CloseDevice(ev.type == SDL_JOYDEVICEREMOVED ? ev.jdevice.which : ev.cdevice.which);
             return;
         case SDL_CONTROLLERAXISMOTION: {
+            if (liveInputBlocked_) return;
             float v = AxisFromSdl(ev.caxis.value);
             if (Controller* device = FindDevice(ev.caxis.which)) {
                 if (ev.caxis.axis < device->axes.size()) device->axes[ev.caxis.axis] = v;
@@ -655,7 +697,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             bool isController = false;
             for (auto& c : controllers_)
                 if (c.instanceId == ev.jaxis.which && c.controller) isController = true;
-            if (isController) return;  // reported through the controller events
+            if (isController || liveInputBlocked_) return;  // controllers report through their own events
             float v = AxisFromSdl(ev.jaxis.value);
             if (Controller* device = FindDevice(ev.jaxis.which)) {
                 if (ev.jaxis.axis < device->axes.size()) device->axes[ev.jaxis.axis] = v;
@@ -687,6 +729,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
         default:
             return;
     }
+    if (liveInputBlocked_) return;
     queue_.push_back(e);
 }
 

@@ -137,6 +137,18 @@ public:
     void SetWidgetLocator(std::function<std::optional<Vec2>(const std::string& path)> locator);
     std::optional<Vec2> LocateWidget(const std::string& path) const;
 
+    // Called once a frame, from SampleInput, with the input that came from outside this frame (the
+    // window's events, the timeline's, injected ones) and the controller sticks' new raw values, in the
+    // order they take effect: what a recording needs to give the same frame again.
+    void SetFrameInputObserver(std::function<void(const std::vector<TimelineEntry>&)> observer);
+    // While blocked, the player's own keys, pointer, touches and sticks are dropped (a recording plays);
+    // window events and a quit still come through.
+    void SetLiveInputBlocked(bool blocked);
+    bool LiveInputBlocked() const { return liveInputBlocked_; }
+    // Lets go of every key, button, touch and stick at once, without reporting releases: a recording
+    // starts from hands off the controls.
+    void ReleaseAll();
+
     void SetTimeline(InputTimeline timeline);
     // Loads and installs a timeline file; false (with errors) leaves the current one.
     bool LoadTimelineFile(const std::string& path, std::vector<ContentError>& errors);
@@ -196,6 +208,9 @@ private:
     bool sdlReady_ = false;
     InputTimeline timeline_;
     size_t timelineCursor_ = 0;
+    std::function<void(const std::vector<TimelineEntry>&)> frameObserver_;
+    std::vector<TimelineEntry> frameInput_;
+    bool liveInputBlocked_ = false;
     long long nextTapId_ = 1'000'000;
 };
 

@@ -138,7 +138,15 @@ public:
         if (a == "mouseMove") {
             e.kind = InputEventKind::MouseMove;
             e.hasPosition = true;
-            return Point(v, vp, e.position);
+            if (!v.is_object()) return Point(v, vp, e.position);
+            // The long form a recording writes: where the pointer went and the motion reported with it.
+            if (!v.contains("position") || !v.contains("delta")) {
+                Error(vp,
+                      "expected [x, y] or {\"position\": [x, y], \"delta\": [dx, dy]}, found " + Describe(v));
+                return false;
+            }
+            return Point(v["position"], vp + "/position", e.position) &&
+                   Point(v["delta"], vp + "/delta", e.delta);
         }
         if (a == "mouseDelta") {
             e.kind = InputEventKind::MouseMove;
@@ -146,7 +154,16 @@ public:
         }
         if (a == "mouseDown" || a == "mouseUp") {
             e.kind = a == "mouseDown" ? InputEventKind::MouseButtonDown : InputEventKind::MouseButtonUp;
-            return Button(v, vp, e.button);
+            if (!v.is_object()) return Button(v, vp, e.button);
+            // The long form: the button and where it went down or up.
+            if (!v.contains("button") || !v.contains("position")) {
+                Error(vp, "expected a button or {\"button\": 0 to 4, \"position\": [x, y]}, found " +
+                              Describe(v));
+                return false;
+            }
+            e.hasPosition = true;
+            return Button(v["button"], vp + "/button", e.button) &&
+                   Point(v["position"], vp + "/position", e.position);
         }
         if (a == "scroll") {
             e.kind = InputEventKind::MouseWheel;
@@ -279,6 +296,91 @@ std::optional<InputTimeline> ParseTimeline(const Json& doc, const std::string& f
     std::stable_sort(timeline.entries.begin(), timeline.entries.end(),
                      [](const TimelineEntry& a, const TimelineEntry& b) { return a.time < b.time; });
     return timeline;
+}
+
+namespace {
+Json PointJson(Vec2 v) {
+    return Json::array({v.x, v.y});
+}
+}  // namespace
+
+Json TimelineEntryJson(const TimelineEntry& entry) {
+    const InputEvent& e = entry.event;
+    Json j = Json::object();
+    j["time"] = entry.time;
+    switch (e.kind) {
+        case InputEventKind::KeyDown:
+            j[entry.releaseNextFrame ? "keyTap" : "keyDown"] = KeyName(e.key);
+            break;
+        case InputEventKind::KeyUp:
+            j["keyUp"] = KeyName(e.key);
+            break;
+        case InputEventKind::MouseMove:
+            if (!e.hasPosition)
+                j["mouseDelta"] = PointJson(e.delta);
+            else if (e.delta == Vec2(0))
+                j["mouseMove"] = PointJson(e.position);
+            else
+                j["mouseMove"] = {{"position", PointJson(e.position)}, {"delta", PointJson(e.delta)}};
+            break;
+        case InputEventKind::MouseButtonDown:
+        case InputEventKind::MouseButtonUp: {
+            const char* key = e.kind == InputEventKind::MouseButtonDown ? "mouseDown" : "mouseUp";
+            if (e.hasPosition)
+                j[key] = {{"button", e.button}, {"position", PointJson(e.position)}};
+            else
+                j[key] = e.button;
+            break;
+        }
+        case InputEventKind::MouseWheel:
+            j["scroll"] = PointJson(e.delta);
+            break;
+        case InputEventKind::TouchDown:
+        case InputEventKind::TouchMove:
+            j[e.kind == InputEventKind::TouchDown ? "touchDown" : "touchMove"] = {
+                {"id", e.id}, {"position", PointJson(e.position)}};
+            break;
+        case InputEventKind::TouchUp:
+        case InputEventKind::TouchCancel:
+            j[e.kind == InputEventKind::TouchUp ? "touchUp" : "touchCancel"] = {{"id", e.id}};
+            break;
+        case InputEventKind::Tap:
+            j["tap"] = PointJson(e.position);
+            break;
+        case InputEventKind::TapWidget:
+            j["tapWidget"] = e.text;
+            break;
+        case InputEventKind::ControllerStick:
+            j["stick"] = {{"index", e.stick}, {"value", PointJson(e.value)}};
+            break;
+        case InputEventKind::ControllerButtonDown:
+        case InputEventKind::ControllerButtonUp:
+            j[e.kind == InputEventKind::ControllerButtonDown ? "controllerDown" : "controllerUp"] = e.text;
+            break;
+        case InputEventKind::ScriptedJoystick:
+            j["joystick"] = {{"path", e.text}, {"value", PointJson(e.value)}};
+            break;
+        case InputEventKind::ReleaseJoystick:
+            j["joystick"] = {{"path", e.text}, {"value", nullptr}};
+            break;
+        case InputEventKind::Text:
+            j["text"] = e.text;
+            break;
+        case InputEventKind::ScreenSize:
+            j["screenSize"] = PointJson(e.value);
+            break;
+        case InputEventKind::Quit:
+            j["quit"] = true;
+            break;
+    }
+    return j;
+}
+
+Json TimelineJson(const InputTimeline& timeline) {
+    Json events = Json::array();
+    for (const TimelineEntry& e : timeline.entries)
+        events.push_back(TimelineEntryJson(e));
+    return {{"events", std::move(events)}};
 }
 
 std::optional<InputTimeline> ParseTimelineText(std::string_view text, const std::string& file,

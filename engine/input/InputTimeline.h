@@ -5,6 +5,8 @@
 // has a "time" in seconds and one action:
 //   "keyDown" / "keyUp" / "keyTap": key name          "mouseMove": [x, y]   "mouseDelta": [dx, dy]
 //   "mouseDown" / "mouseUp": 0, 1, 2 or "left", "right", "middle"           "scroll": [x, y]
+//   (recordings write the long forms "mouseMove": {"position": [x, y], "delta": [dx, dy]} and
+//   "mouseDown": {"button": 0, "position": [x, y]}, which keep what the pointer reported exactly)
 //   "touchDown" / "touchMove": {"id": n, "position": [x, y]}   "touchUp" / "touchCancel": {"id": n}
 //   "tap": [x, y]             "tapWidget": "/Canvas/Menu/Play"  (a finger tap at the widget's centre)
 //   "stick": {"index": 0 or 1, "value": [x, y]}                (game controller stick)
@@ -43,5 +45,10 @@ std::optional<InputTimeline> ParseTimelineText(std::string_view text, const std:
                                                std::vector<ContentError>& errors);
 std::optional<InputTimeline> ParseTimeline(const Json& doc, const std::string& file,
                                            std::vector<ContentError>& errors);
+
+// Writes one entry or a whole timeline in the file format above; parsing the result gives the same
+// events back (an event with no key name, scancode 0, has no written form and becomes an empty name).
+Json TimelineEntryJson(const TimelineEntry& entry);
+Json TimelineJson(const InputTimeline& timeline);
 
 }  // namespace engine::input

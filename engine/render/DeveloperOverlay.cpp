@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 
 namespace engine::render {
@@ -26,7 +27,7 @@ bool DeveloperOverlay::Init(Window& window) {
         ImGui::DestroyContext();
         return false;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(Shader::Embedded() ? "#version 300 es" : "#version 330 core")) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;

@@ -18,6 +18,7 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     static void SetEmbedded(bool gles) { gles_ = gles; }
+    static bool Embedded() { return gles_; }
     // Compiles and links; false with the driver's log in `error`.
     bool Build(const std::string& name, const char* vertex, const char* fragment, std::string* error);
     void Use() const;

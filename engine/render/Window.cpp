@@ -41,10 +41,22 @@ bool Window::Open(const RenderOptions& options, std::string* error) {
     if (!window_) return fail("cannot open the window");
     fullscreen_ = options.fullscreen;
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) return fail("cannot create an OpenGL 3.3 context");
+    if (!context_)
+        return fail(options.gles ? "cannot create an OpenGL ES 3.0 context"
+                                 : "cannot create an OpenGL 3.3 context");
     const char* missing = nullptr;
     if (!gl::Load(&missing)) {
         if (error) *error = std::string("the OpenGL driver lacks ") + (missing ? missing : "a function");
+        Close();
+        return false;
+    }
+    // A driver may hand out another kind of context than the one asked for; the shaders are written for
+    // the one asked for.
+    std::string version = reinterpret_cast<const char*>(gl::glGetString(GL_VERSION));
+    if (options.gles != (version.rfind("OpenGL ES", 0) == 0)) {
+        if (error)
+            *error = std::string(options.gles ? "asked for OpenGL ES 3.0" : "asked for desktop OpenGL 3.3") +
+                     ", the driver gave " + version;
         Close();
         return false;
     }

@@ -47,6 +47,7 @@ struct Runtime::BackgroundLoad {
     std::vector<ContentError> errors;
     std::vector<std::shared_ptr<SceneObject>> built;
     LoadContext ctx;
+    std::string fingerprint;
     size_t next = 0;
     ~BackgroundLoad() {
         if (worker.joinable()) worker.join();
@@ -122,8 +123,74 @@ bool Runtime::LoadSceneNow(const std::string& name, std::vector<ContentError>* e
     auto next = std::make_unique<Scene>(*this, name);
     for (auto& b : built)
         next->Attach(b, nullptr);
+    loadedFingerprint_ = SceneFingerprint(objects);
     SwitchTo(std::move(next));
     return true;
+}
+
+namespace {
+// FNV-1a over a value's canonical text (object keys in sorted order). Template instance ids ("$id", and
+// the "$base" of references, which names one) are numbered per process, and source notes ("$src") name
+// where the content folder lies: neither is data.
+void HashJson(const Json& j, uint64_t& h) {
+    auto mix = [&h](std::string_view text) {
+        for (unsigned char c : text) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    };
+    if (j.is_object()) {
+        mix("{");
+        for (auto& [k, v] : j.items()) {
+            if (k == "$id" || k == "$base" || k == "$src") continue;
+            mix(Json(k).dump());
+            mix(":");
+            HashJson(v, h);
+            mix(",");
+        }
+        mix("}");
+    } else if (j.is_array()) {
+        mix("[");
+        for (const Json& v : j) {
+            HashJson(v, h);
+            mix(",");
+        }
+        mix("]");
+    } else {
+        mix(j.dump());
+    }
+}
+}  // namespace
+
+std::string SceneFingerprint(const std::vector<Json>& expandedObjects) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Json& o : expandedObjects)
+        HashJson(o, h);
+    static const char* digits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        out[static_cast<size_t>(i)] = digits[h & 15];
+    return out;
+}
+
+std::string Runtime::CurrentSceneFingerprint(const std::string& name, std::vector<ContentError>& errors) {
+    std::vector<Json> objects;
+    if (!content_->ExpandScene(name, objects, errors) || !errors.empty()) {
+        if (errors.empty()) errors.push_back({"", "", "no scene named \"" + name + "\""});
+        return {};
+    }
+    return SceneFingerprint(objects);
+}
+
+ClockState Runtime::Clock() const {
+    return {time.time, time.unscaledTime, time.frameCount, physicsAccumulator_, physicsStepCount_};
+}
+
+void Runtime::RestoreClock(const ClockState& clock) {
+    // Game time and the physics phase decide what the scene does; the unscaled clock and the frame and
+    // step counts run on, since saves, input timelines and the waits of objects already alive count them.
+    time.time = clock.time;
+    physicsAccumulator_ = clock.physicsAccumulator;
 }
 
 void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
@@ -134,6 +201,8 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
     scene_->TransferKeptObjects(*next);
     scene_->TearDown();
     scene_ = std::move(next);
+    for (auto& s : systems_)
+        s->BeforeSceneActivation(*scene_);
     for (auto& r : fresh)
         if (r->ActiveInHierarchy() && r->GetScene() == scene_.get()) scene_->Activate(*r);
     for (auto& s : systems_)
@@ -153,6 +222,7 @@ bool Runtime::LoadScene(const std::string& name) {
 std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::string& name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName = name;
+    latestLoad_ = op;
     if (!content_->HasScene(name)) {
         log::Error("no scene named \"" + name + "\"");
         op->failed = op->done = true;
@@ -166,6 +236,7 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::st
     // Reading and expanding files happens off the main thread; objects are built on it, a few per frame.
     bg->worker = std::thread([bg, content, name] {
         bg->expandOk = content->ExpandScene(name, bg->objects, bg->errors);
+        if (bg->expandOk) bg->fingerprint = SceneFingerprint(bg->objects);
         bg->expanded = true;
     });
     return op;
@@ -185,10 +256,17 @@ void Runtime::AdvanceBackgroundLoad() {
     };
     if (!bg.expandOk || !bg.errors.empty()) return fail(bg.errors);
     size_t total = bg.objects.size();
-    size_t perFrame = std::max<size_t>(1, total / 8);
-    for (size_t n = 0; n < perFrame && bg.next < total; ++n, ++bg.next) {
+    // At least one object a frame, then as many as fit in the frame's share of main-thread time: a
+    // scene's objects differ a thousandfold in size (a terrain against a marker), so a count per frame
+    // would stall on the big ones.
+    auto start = std::chrono::steady_clock::now();
+    while (bg.next < total) {
         auto b = content_->Build(bg.objects[bg.next], bg.ctx);
         if (b) bg.built.push_back(std::move(b));
+        ++bg.next;
+        double spent =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (spent >= kBuildMillisecondsPerFrame) break;
     }
     bg.op->progress =
         total == 0 ? 0.9f : 0.2f + 0.7f * static_cast<float>(bg.next) / static_cast<float>(total);
@@ -202,6 +280,7 @@ void Runtime::AdvanceBackgroundLoad() {
     for (auto& b : bg.built)
         next->Attach(b, nullptr);
     auto op = bg.op;
+    loadedFingerprint_ = std::move(bg.fingerprint);
     background_.reset();
     SwitchTo(std::move(next));
     op->progress = 1;
@@ -209,6 +288,7 @@ void Runtime::AdvanceBackgroundLoad() {
 }
 
 void Runtime::ResetScene(const std::string& name) {
+    loadedFingerprint_.clear();
     SwitchTo(std::make_unique<Scene>(*this, name));
 }
 

@@ -40,6 +40,9 @@ struct TimeState {
 class System {
 public:
     virtual ~System() = default;
+    // A scene about to start: its objects are built and the kept ones carried over, but no hook of the
+    // new objects has run yet.
+    virtual void BeforeSceneActivation(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
     // One physics step of `dt` seconds, after the components' physics-step hooks.
@@ -60,6 +63,20 @@ struct RuntimeOptions {
     float headlessFrameTime = 1.0f / 60.0f;
     int maxPhysicsStepsPerFrame = 8;
 };
+
+// The clock and the physics step's phase, as a flight recording notes them at the start of a scene. To
+// play it back, game time and the phase are put back (RestoreClock); the rest is for reading.
+struct ClockState {
+    double time = 0;
+    double unscaledTime = 0;
+    uint64_t frameCount = 0;
+    double physicsAccumulator = 0;
+    uint64_t physicsSteps = 0;
+};
+
+// A short text that changes whenever a scene's data (its file and every template it uses) changes:
+// 16 hex digits of a hash over the expanded objects.
+std::string SceneFingerprint(const std::vector<Json>& expandedObjects);
 
 // Progress of a background scene load; the switch happens at the end of the frame it completes in.
 struct SceneLoadOperation {
@@ -102,7 +119,23 @@ public:
     // Loads a scene at the end of this frame. False (and an error in the log) when no such scene exists.
     bool LoadScene(const std::string& name);
     // Loads in the background over several frames; switches at the end of the frame it completes in.
+    // Files are read and expanded on a worker thread; the objects are built on the main thread a few
+    // milliseconds' worth per frame, so the frames keep coming while a large scene loads.
     std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
+    // The latest background load (under way, done or failed), until the next one starts; null before
+    // the first.
+    std::shared_ptr<const SceneLoadOperation> LatestBackgroundLoad() const { return latestLoad_; }
+    // Main-thread time a background load may spend building objects in one frame.
+    static constexpr double kBuildMillisecondsPerFrame = 4;
+    // The fingerprint of the scene's data as it was loaded (empty for a scene built in code).
+    const std::string& LoadedSceneFingerprint() const { return loadedFingerprint_; }
+    // The fingerprint of a scene's data as the content folder holds it now; empty with errors when it
+    // does not expand.
+    std::string CurrentSceneFingerprint(const std::string& name, std::vector<ContentError>& errors);
+
+    ClockState Clock() const;
+    void RestoreClock(const ClockState& clock);
+
     // Replaces the scene with an empty one (tests).
     void ResetScene(const std::string& name = "Untitled");
 
@@ -148,8 +181,10 @@ private:
     bool quitRequested_ = false;
     bool inFrame_ = false;
     std::string pendingSceneName_;
+    std::string loadedFingerprint_;
     struct BackgroundLoad;
     std::unique_ptr<BackgroundLoad> background_;
+    std::shared_ptr<const SceneLoadOperation> latestLoad_;
     Runtime* previous_ = nullptr;
 };
 

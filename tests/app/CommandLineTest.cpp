@@ -6,10 +6,12 @@ using app::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string err;
-    auto cl = ParseCommandLine({"--scene", "Training Range", "--headless", "--seconds", "2.5", "--dump",
-                                "d.json", "--dump-at", "1", "--seed", "7", "--data-dir", "/tmp/x", "--input",
-                                "in.json", "--screenshot", "s.png", "--screenshot-at", "0.5"},
-                               err);
+    auto cl = ParseCommandLine(
+        {"--scene", "Training Range", "--headless", "--seconds",    "2.5",   "--dump",
+         "d.json",  "--dump-at",      "1",          "--seed",       "7",     "--data-dir",
+         "/tmp/x",  "--input",        "in.json",    "--screenshot", "s.png", "--screenshot-at",
+         "0.5",     "--gles"},
+        err);
     ASSERT_TRUE(cl) << err;
     EXPECT_EQ(cl->scene, "Training Range");
     EXPECT_TRUE(cl->headless);
@@ -20,6 +22,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->dataDir, "/tmp/x");
     EXPECT_EQ(cl->inputFile, "in.json");
     EXPECT_EQ(cl->screenshotAt, 0.5);
+    EXPECT_TRUE(cl->gles);
+    EXPECT_TRUE(cl->dumpAtGiven);
+
+    auto replay = ParseCommandLine({"--replay", "flight.json", "--headless", "--dump", "d.json"}, err);
+    ASSERT_TRUE(replay) << err;
+    EXPECT_EQ(replay->replayFile, "flight.json");
+    EXPECT_FALSE(replay->dumpAtGiven);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAReason) {
@@ -40,6 +49,10 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         {{"--scene", ""}, "no scene named \"\""},
         {{"--bogus"}, "unknown option"},
         {{"--frames", "3", "--seconds", "1"}, "cannot be used together"},
+        {{"--replay"}, "needs a value"},
+        // A recording brings its own scene and input.
+        {{"--replay", "f.json", "--scene", "Sample"}, "cannot be used with --scene or --input"},
+        {{"--replay", "f.json", "--input", "in.json"}, "cannot be used with --scene or --input"},
     };
     for (auto& [args, reason] : cases) {
         std::string err;

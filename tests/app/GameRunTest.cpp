@@ -173,3 +173,20 @@ TEST(GameRun, OutOfRangeNumbersInContentAndInputAreErrorsNotAborts) {
         << run.output;
     fs::remove_all(dir);
 }
+
+TEST(GameRun, AskedForOpenGlEsWhereNoneCanBeHadItSaysSoAndStops) {
+    // SDL's dummy video driver has no OpenGL of any kind, so no window opens for it.
+    fs::path dir = TempDir("gles");
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + STRIKEFEED_GAME_BINARY +
+                      " --gles --scene Sample --frames 2 --data-dir " + dir.string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (p && fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    int status = p ? pclose(p) : -1;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << out;
+    EXPECT_NE(out.find("--gles asked for an OpenGL ES 3.0 context and this system cannot give one"),
+              std::string::npos)
+        << out;
+}

@@ -1,6 +1,7 @@
 // Renders a small scene through OpenGL (run under Xvfb with Mesa's software rasteriser) and checks the
 // screenshot's pixels: lit meshes and their shadow, a particle effect, a gradient label from a UI draw
-// list, the glitch effect tearing rows sideways, and each post effect only when it is on.
+// list, the glitch effect tearing rows sideways, each post effect only when it is on, and the same picture
+// through an OpenGL ES 3.0 context as through desktop OpenGL.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,6 +35,12 @@ class GlScene : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; the CI runs this under xvfb-run";
+        Start(false);
+    }
+
+    // A fresh runtime with a window, through desktop OpenGL 3.3 or OpenGL ES 3.0, and the scene.
+    void Start(bool gles) {
+        rt.reset();
         RuntimeOptions ro;
         ro.headless = false;
         rt = std::make_unique<Runtime>(ro);
@@ -44,9 +51,11 @@ protected:
         options.vsync = false;
         options.resizable = false;
         options.quality = 5;
+        options.gles = gles;
         InstallRender(*rt, options);
         rs = rt->GetSystem<RenderSystem>();
-        ASSERT_FALSE(rs->Headless()) << "the window or GL 3.3 context did not open";
+        ASSERT_FALSE(rs->Headless()) << "the window or " << (gles ? "GL ES 3.0" : "GL 3.3")
+                                     << " context did not open";
         ASSERT_EQ(rs->ScreenSize(), Vec2(kWidth, kHeight));
         Build();
     }
@@ -378,4 +387,38 @@ TEST_F(GlScene, DeveloperOverlayDrawsOverThePicture) {
     EXPECT_LT(Brightness(after) + 60, Brightness(before))
         << "the F3 overlay's dark panel should cover the sky";
     EXPECT_GT(rs->Stats().drawCalls, 3);
+}
+
+TEST_F(GlScene, AnOpenGlEsContextDrawsTheSamePictureAsDesktopOpenGl) {
+    // Every pass at once: lit and shadowed boxes, particles, the decal, the feed's colour drift and
+    // vignette, and a screen label. The two dialects may round a little differently, nothing more.
+    // Each emitter seeds its own generator from a process-wide sequence, so the second runtime's fire
+    // would scatter differently: all its particles start alike at its centre instead.
+    auto look = [this] {
+        fire->radius = 0;
+        fire->variation = 0;
+        glitch->SetVignette(0.6f);
+        glitch->SetColorDrift(0.3f);
+    };
+    look();
+    Image desktop = Shot("desktop");
+    Start(true);
+    look();
+    Image embedded = Shot("embedded");
+    ASSERT_EQ(embedded.width, desktop.width);
+    ASSERT_EQ(embedded.height, desktop.height);
+    constexpr int kTolerance = 6;  // per channel, out of 255
+    int worst = 0, off = 0;
+    for (int y = 0; y < desktop.height; ++y)
+        for (int x = 0; x < desktop.width; ++x) {
+            Rgb a = At(desktop, x, y), b = At(embedded, x, y);
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (d > kTolerance) ++off;
+        }
+    EXPECT_EQ(off, 0) << "pixels further apart than " << kTolerance << ": " << off << ", the worst by "
+                      << worst;
+    // And the picture is the scene, not two blank frames that agree.
+    EXPECT_GT(AtWorld(embedded, {-3, 1, -1}).r, 110);
+    EXPECT_GT(AtWorld(embedded, {3, 1, -1}).b, 110);
 }
