@@ -92,6 +92,7 @@ private:
     bool started_ = false;     // OnFirstFrame has run
     bool queued_ = false;      // waiting for its first-frame hook
     bool destroying_ = false;  // destruction requested
+    bool present_ = false;     // in the scene's typed lists (created, object active in the hierarchy)
     int slot_ = -1;            // index in the scene's list of live components
 };
 

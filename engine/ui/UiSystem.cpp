@@ -354,7 +354,9 @@ void UiSystem::SampleInput() {
     Layout();
     HandlePointers();
     HandleTextEntry();
-    for (Joystick* j : runtime_.GetScene().FindComponents<Joystick>())
+    // A copy: a joystick's listeners may switch objects on or off.
+    std::vector<Joystick*> joysticks = runtime_.GetScene().ComponentsOfType<Joystick>();
+    for (Joystick* j : joysticks)
         if (j->Enabled()) j->UpdateFromDevices(*this);
 }
 
