@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,10 @@ int Fly(int level) {
     engine::log::SetEchoLevel(engine::LogLevel::Error);
     char dir[] = "/tmp/strikefeed-bench-render-XXXXXX";
     if (!mkdtemp(dir)) return 1;
+    // The settings menu's graphics choice, which the range applies as it starts: 0, 1, 2 are levels 0, 2, 5.
+    const int choice = level >= 5 ? 2 : level >= 2 ? 1 : 0;
+    std::ofstream(std::string(dir) + "/preferences.json")
+        << "{\"version\": 1, \"values\": {\"Graphics\": {\"type\": \"int\", \"value\": " << choice << "}}}\n";
     engine::RuntimeOptions o;
     o.headless = false;
     o.contentDir = STRIKEFEED_BENCH_CONTENT_DIR;
@@ -53,6 +58,7 @@ int Fly(int level) {
             std::fprintf(stderr, "bench_render: no window or GL context\n");
         } else if (rt.LoadSceneNow("Training Range")) {
             rs->GetWindow()->SetVsync(false);
+            rt.Frame(1.0f / 60);
             rs->SetQualityLevel(level);
             int frames = 0;
             double start = 0, end = 0;
