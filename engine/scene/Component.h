@@ -44,6 +44,9 @@ public:
     bool IsActiveAndEnabled() const;
     // True once Destroy has been asked for this component or its object.
     bool IsDestroying() const;
+    // Where the component stands among the scene's live components, which keep the order they came on
+    // in (the order the per-frame hooks run in); -1 when it is not live.
+    int LiveOrder() const { return slot_; }
 
     template <class T>
     T* Get() const;
