@@ -157,6 +157,7 @@ void SceneObject::RefreshWorld() const {
         worldRotation_ = localRotation_;
     }
     worldValid_ = true;
+    inverseValid_ = false;
 }
 
 Mat4 SceneObject::WorldMatrix() const {
@@ -198,7 +199,12 @@ Vec3 SceneObject::LocalToWorld(Vec3 p) const {
     return Vec3(WorldMatrix() * Vec4(p, 1));
 }
 Vec3 SceneObject::WorldToLocal(Vec3 p) const {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(p, 1));
+    RefreshWorld();
+    if (!inverseValid_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return Vec3(worldInverse_ * Vec4(p, 1));
 }
 Vec3 SceneObject::LocalToWorldDirection(Vec3 d) const {
     return Rotation() * d;

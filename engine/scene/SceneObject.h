@@ -187,7 +187,9 @@ private:
     // World matrix and rotation, computed on first use after a change here or in a parent.
     mutable Mat4 world_{1};
     mutable Quat worldRotation_ = engine::Identity();
+    mutable Mat4 worldInverse_{1};  // computed on first use after world_ changes
     mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
 };
 
 // ---- Component helpers that need the complete SceneObject ----

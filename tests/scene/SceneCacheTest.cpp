@@ -191,7 +191,7 @@ TEST_F(SceneCache, WorldPosesFollowEveryChangeOfTheObjectOrAParent) {
         SCOPED_TRACE(e.name);
         // Read every pose first, so each edit starts from warm caches.
         for (SceneObject* o : all)
-            (void)o->WorldMatrix();
+            (void)o->WorldToLocal(Vec3(0));
         e.run();
         for (SceneObject* o : all) {
             SCOPED_TRACE(o->Name());
@@ -199,6 +199,8 @@ TEST_F(SceneCache, WorldPosesFollowEveryChangeOfTheObjectOrAParent) {
             EXPECT_EQ(o->Rotation(), UncachedRotation(*o));
             EXPECT_EQ(o->Position(), o->Parent() ? Vec3(Uncached(*o->Parent()) * Vec4(o->LocalPosition(), 1))
                                                  : o->LocalPosition());
+            const Vec3 probe(3, -2, 5);
+            EXPECT_EQ(o->WorldToLocal(probe), Vec3(glm::inverse(Uncached(*o)) * Vec4(probe, 1)));
         }
     }
 }
