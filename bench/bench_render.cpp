@@ -1,144 +1,148 @@
-// bench_render: a field of 300 composed meshes and 2000 particles at 1280x720 at quality levels 0, 2 and 5,
-// with the post pass copying the picture and with the weak-link vignette and grain on, against an empty
-// clear-and-swap loop in the same window and run. Needs an X display (run it under xvfb-run with
-// LIBGL_ALWAYS_SOFTWARE=1 on a machine without a GPU; LP_NUM_THREADS sets the rasteriser's threads).
+// bench_render: the game's own "Training Range" flown with the scripted climb-and-turn input (take-off,
+// climb, a right turn) in a 1280x720 window, at quality levels 0 (the default), 2 and 5 (High), with the
+// software rasteriser on two threads and on every thread of the machine. Each run is a fresh game
+// process, so every level starts the same flight from the pad; the figure is the median of a few runs
+// of the frames drawn between the second and the seventh second of the flight. The last line is the
+// two-thread frame rate at the default quality.
+//
+// Needs an X display: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
+// (LIBGL_ALWAYS_SOFTWARE=1 is set for the runs unless the environment already says otherwise).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
-#include "engine/render/Camera.h"
-#include "engine/render/Gl.h"
-#include "engine/render/GlitchEffect.h"
-#include "engine/render/MeshView.h"
-#include "engine/render/Module.h"
-#include "engine/render/ParticleEmitter.h"
+#include "app/Modules.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/SunLight.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneObject.h"
-
-using namespace engine;
-using namespace engine::render;
 
 namespace {
 
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+constexpr double kFrom = 2, kTo = 7;  // seconds of the flight measured
+constexpr int kRuns = 3;
+constexpr int kLevels[] = {0, 2, 5};
+
+// One run: the game in a window at `level`; prints "frames-per-second draw-calls meshes".
+int Fly(int level) {
+    engine::log::SetEchoLevel(engine::LogLevel::Error);
+    char dir[] = "/tmp/strikefeed-bench-render-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    // The settings menu's graphics choice, which the range applies as it starts: 0, 1, 2 are levels 0, 2, 5.
+    const int choice = level >= 5 ? 2 : level >= 2 ? 1 : 0;
+    std::ofstream(std::string(dir) + "/preferences.json")
+        << "{\"version\": 1, \"values\": {\"Graphics\": {\"type\": \"int\", \"value\": " << choice << "}}}\n";
+    engine::RuntimeOptions o;
+    o.headless = false;
+    o.contentDir = STRIKEFEED_BENCH_CONTENT_DIR;
+    o.dataDir = dir;
+    int status = 1;
+    {
+        engine::Runtime rt(o);
+        app::RegisterAllComponents(rt.Types());
+        app::ModuleOptions m;
+        m.headless = false;
+        m.dataDir = dir;
+        m.inputFile = STRIKEFEED_BENCH_FLIGHT;
+        auto* rs = app::InstallModules(rt, m) ? rt.GetSystem<engine::render::RenderSystem>() : nullptr;
+        if (!rs || rs->Headless() || !rs->GetWindow()) {
+            std::fprintf(stderr, "bench_render: no window or GL context\n");
+        } else if (rt.LoadSceneNow("Training Range")) {
+            rs->GetWindow()->SetVsync(false);
+            rt.Frame(1.0f / 60);
+            rs->SetQualityLevel(level);
+            int frames = 0;
+            double start = 0, end = 0;
+            auto last = std::chrono::steady_clock::now();
+            while (rt.time.unscaledTime < kTo && !rt.QuitRequested()) {
+                auto now = std::chrono::steady_clock::now();
+                float dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+                rt.Frame(std::min(dt, 0.1f));
+                double t = rt.time.unscaledTime;
+                if (t >= kFrom) {
+                    if (frames == 0) start = t;
+                    end = t;
+                    ++frames;
+                }
+            }
+            if (frames > 1 && end > start) {
+                const engine::render::FrameStats& st = rs->Stats();
+                std::printf("%.2f %d %d\n", (frames - 1) / (end - start), st.drawCalls, st.meshes);
+                status = 0;
+            }
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return status;
 }
 
-void BuildScene(Scene& s) {
-    SceneObject* cam = s.CreateObject("Camera");
-    cam->SetPosition({0, 40, -80});
-    cam->SetEulerAngles({25, 0, 0});
-    cam->Add<Camera>()->fieldOfView = 70;
-    s.CreateObject("Sun")->Add<SunLight>()->Object().SetRotation(
-        LookRotation(SafeNormalize(Vec3(0.4f, -1, 0.5f))));
+struct Result {
+    double fps = 0;
+    int drawCalls = 0, meshes = 0;
+};
 
-    SceneObject* ground = s.CreateObject("Ground");
-    ground->Add<MeshView>()->parts = {
-        {"box", {400, 1, 400}, {0, -0.5f, 0}, {0, 0, 0}, {0.42f, 0.5f, 0.3f, 1}}};
-    // 299 vehicles of three kinds on a grid, each a few parts, as templates would describe them.
-    std::vector<MeshPart> kinds[3] = {
-        {{"box", {3.4f, 1.2f, 6.8f}, {0, 0.9f, 0}, {0, 0, 0}, {0.29f, 0.33f, 0.13f, 1}},
-         {"cylinder", {2.2f, 0.8f, 2.2f}, {0, 1.9f, 0}, {0, 0, 0}, {0.33f, 0.37f, 0.16f, 1}},
-         {"cylinder", {0.15f, 4.5f, 0.15f}, {0, 1.9f, 2.6f}, {90, 0, 0}, {0.2f, 0.2f, 0.2f, 1}}},
-        {{"box", {2.5f, 1.6f, 5.5f}, {0, 1.2f, 0}, {0, 0, 0}, {0.76f, 0.69f, 0.5f, 1}},
-         {"cylinder", {1, 0.4f, 1}, {-1.3f, 0.5f, 1.8f}, {0, 0, 90}, {0.1f, 0.1f, 0.1f, 1}},
-         {"cylinder", {1, 0.4f, 1}, {1.3f, 0.5f, 1.8f}, {0, 0, 90}, {0.1f, 0.1f, 0.1f, 1}}},
-        {{"capsule", {0.5f, 1.8f, 0.4f}, {0, 0.9f, 0}, {0, 0, 0}, {0.35f, 0.4f, 0.25f, 1}},
-         {"sphere", {0.3f, 0.3f, 0.3f}, {0, 1.9f, 0}, {0, 0, 0}, {0.2f, 0.22f, 0.15f, 1}}},
-    };
-    for (int i = 0; i < 299; ++i) {
-        SceneObject* o = s.CreateObject("Vehicle");
-        o->SetPosition({(i % 23 - 11) * 9.0f, 0, (i / 23 - 6) * 12.0f});
-        o->SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
-        o->Add<MeshView>()->parts = kinds[i % 3];
-    }
-    for (int i = 0; i < 4; ++i) {
-        SceneObject* o = s.CreateObject("Smoke");
-        o->SetPosition({-45.0f + i * 30, 2, 0});
-        o->SetEulerAngles({-90, 0, 0});
-        auto* e = o->Add<ParticleEmitter>();
-        e->maxParticles = 500;
-        e->emissionRate = 0;
-        e->bursts = {{0, 500}};
-        e->looping = false;
-        e->duration = 1;
-        e->startLifetime = 1e6f;
-        e->startSpeed = 1;
-        e->radius = 6;
-        e->startColor = {0.15f, 0.14f, 0.13f, 0.6f};
-        e->startSize = 2;
-    }
+bool RunChild(const std::string& self, int threads, int level, Result& out) {
+    std::string cmd =
+        "LP_NUM_THREADS=" + std::to_string(threads) + " '" + self + "' --fly " + std::to_string(level);
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return false;
+    char line[256] = {};
+    bool got = std::fgets(line, sizeof line, p) != nullptr;
+    int rc = pclose(p);
+    return got && rc == 0 && std::sscanf(line, "%lf %d %d", &out.fps, &out.drawCalls, &out.meshes) == 3;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--fly") == 0) return Fly(std::atoi(argv[2]));
     if (!std::getenv("DISPLAY")) {
         std::fprintf(
             stderr,
             "bench_render needs an X display; run: xvfb-run -a -s \"-screen 0 1280x720x24\" bench_render\n");
         return 1;
     }
-    RuntimeOptions ro;
-    ro.headless = false;
-    Runtime rt(ro);
-    RegisterRenderComponents(rt.Types());
-    RenderOptions options;
-    options.vsync = false;
-    options.resizable = false;
-    InstallRender(rt, options);
-    auto* rs = rt.GetSystem<RenderSystem>();
-    if (rs->Headless()) {
-        std::fprintf(stderr, "bench_render: no window or GL context\n");
-        return 1;
-    }
-    BuildScene(rt.GetScene());
-    auto* link = rt.GetScene().CreateObject("Feed")->Add<GlitchEffect>();
-    Camera::Current(rt.GetScene())->videoFeed = true;
-
-    const double budget = 2.0;  // seconds per measurement
-    auto measure = [&] {
-        for (int i = 0; i < 10; ++i)
-            rt.Frame(1.0f / 60);
-        int frames = 0;
-        double start = Seconds();
-        while (Seconds() - start < budget) {
-            rt.Frame(1.0f / 60);
-            ++frames;
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) self = argv[0];
+    const int all = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    double headline = 0;
+    for (int threads : {2, all}) {
+        for (int level : kLevels) {
+            std::vector<Result> runs;
+            for (int r = 0; r < kRuns; ++r) {
+                Result res;
+                if (!RunChild(self, threads, level, res)) {
+                    std::fprintf(stderr, "bench_render: the flight at quality %d on %d threads failed\n",
+                                 level, threads);
+                    return 1;
+                }
+                runs.push_back(res);
+            }
+            std::sort(runs.begin(), runs.end(),
+                      [](const Result& a, const Result& b) { return a.fps < b.fps; });
+            const Result& median = runs[runs.size() / 2];
+            std::printf(
+                "Training Range, quality %d, %2d threads: %6.1f frames per second (runs %.1f to %.1f; "
+                "%d draw calls, %d meshes in the last frame)\n",
+                level, threads, median.fps, runs.front().fps, runs.back().fps, median.drawCalls,
+                median.meshes);
+            std::fflush(stdout);
+            if (threads == 2 && level == 0) headline = median.fps;
         }
-        return frames / (Seconds() - start);
-    };
-    double sceneFps = 0;
-    for (int level : {0, 2, 5}) {
-        rs->SetQualityLevel(level);
-        link->SetVignette(0);
-        link->SetGrain(0);
-        double plain = measure();
-        link->SetVignette(0.6f);
-        link->SetGrain(0.3f);
-        double weak = measure();
-        std::printf("quality %d: %.1f frames per second, %.1f with vignette and grain\n", level, plain, weak);
-        if (level == 5) sceneFps = plain;
     }
-    const FrameStats& st = rs->Stats();
-    std::printf("scene: %d meshes drawn, %d triangles, %d particles, %d draw calls\n", st.meshes,
-                st.triangles, st.particles, st.drawCalls);
-
-    int empty = 0;
-    double start = Seconds();
-    while (Seconds() - start < budget) {
-        gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl::glClearColor(0.2f, 0.3f, 0.4f, 1);
-        gl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        rs->GetWindow()->Swap();
-        ++empty;
-    }
-    double emptyFps = empty / (Seconds() - start);
-    std::printf("scene frames per second at quality 5: %.1f\n", sceneFps);
-    std::printf("empty clear-and-swap frames per second: %.1f\n", emptyFps);
-    std::printf("ratio: %.2f x\n", emptyFps / sceneFps);
+    std::printf("Training Range at the default quality on 2 threads: %.1f frames per second\n", headline);
     return 0;
 }

@@ -1,4 +1,7 @@
 # bench_render: needs an X display (xvfb-run on machines without one).
 add_executable(bench_render ${CMAKE_CURRENT_LIST_DIR}/bench_render.cpp)
-target_link_libraries(bench_render PRIVATE engine_render)
+target_link_libraries(bench_render PRIVATE strikefeed_app)
 target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(
+  bench_render PRIVATE STRIKEFEED_BENCH_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+                       STRIKEFEED_BENCH_FLIGHT="${CMAKE_SOURCE_DIR}/tests/acceptance/data/climb-and-turn.json")

@@ -163,7 +163,7 @@ void Stabilization(engine::RigidBody& body, const engine::SceneObject& drone, fl
 float JammingAt(const engine::Scene& scene, Vec3 at) {
     float strongest = 0;
     // Dead jammers still count here: only their own pass stops.
-    for (Jammer* jammer : scene.FindComponents<Jammer>()) {
+    for (Jammer* jammer : scene.ComponentsOfType<Jammer>()) {
         if (jammer->jammingDistance <= 0) continue;
         float d = glm::distance(at, jammer->Object().Position());
         if (d <= jammer->jammingDistance)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Format.h"
 #include "engine/nav/NavMeshBackend.h"
@@ -208,6 +209,188 @@ TileResult BuildTile(rcContext& ctx, const rcConfig& base, int tx, int tz, const
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the saved form ----
+// "SFNAVMSH", format version, source key, checksum of everything after it, then the Detour set-up
+// (origin, tile size, tile and polygon limits), the tile and polygon counts and each tile as its byte
+// count and Detour's own tile data.
+constexpr char kSavedMagic[8] = {'S', 'F', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kSavedVersion = 1;
+constexpr size_t kSavedHeader = sizeof kSavedMagic + 4 + 8 + 8;
+
+uint64_t Fnv1a(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+struct Reader {
+    std::string_view bytes;
+    size_t at = 0;
+    template <class T>
+    bool Get(T& v) {
+        if (bytes.size() - at < sizeof v) return false;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+};
+
+int Align4(int n) {
+    return (n + 3) & ~3;
+}
+
+// Checks that a tile's own counts describe exactly the bytes it came with and that its polygons name
+// only its vertices, so Detour never reads past the tile.
+std::string CheckTile(const unsigned char* data, int size) {
+    if (size < Align4(static_cast<int>(sizeof(dtMeshHeader)))) return "a tile is shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return "a tile is not Detour tile data";
+    const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int c : counts)
+        if (c < 0 || c > (1 << 22)) return "a tile has impossible counts";
+    const long long expected =
+        static_cast<long long>(Align4(sizeof(dtMeshHeader))) + Align4(12 * h.vertCount) +
+        Align4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+        Align4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount) +
+        Align4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) + Align4(12 * h.detailVertCount) +
+        Align4(4 * h.detailTriCount) + Align4(static_cast<int>(sizeof(dtBVNode)) * h.bvNodeCount) +
+        Align4(static_cast<int>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    if (expected != size) return "a tile's counts do not match its size";
+    const unsigned char* polys = data + Align4(sizeof(dtMeshHeader)) + Align4(12 * h.vertCount);
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, polys + i * sizeof(dtPoly), sizeof p);
+        if (p.vertCount > DT_VERTS_PER_POLYGON) return "a polygon has too many corners";
+        for (int v = 0; v < p.vertCount; ++v)
+            if (p.verts[v] >= h.vertCount) return "a polygon names a corner the tile does not have";
+    }
+    return {};
+}
+
+}  // namespace
+
+uint64_t NavSourceKey(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                      const NavBakeSettings& s) {
+    uint64_t h = Fnv1a(&kSavedVersion, sizeof kSavedVersion);
+    const float floats[] = {s.agentRadius,
+                            s.agentHeight,
+                            s.agentMaxClimb,
+                            s.agentMaxSlope,
+                            s.cellSize,
+                            s.cellHeight,
+                            s.minRegionArea,
+                            s.mergeRegionArea,
+                            s.maxEdgeLength,
+                            s.maxSimplificationError,
+                            s.detailSampleDistance,
+                            s.detailSampleMaxError};
+    h = Fnv1a(floats, sizeof floats, h);
+    h = Fnv1a(&s.tileSize, sizeof s.tileSize, h);
+    const uint64_t counts[] = {vertices.size(), indices.size()};
+    h = Fnv1a(counts, sizeof counts, h);
+    if (!vertices.empty()) h = Fnv1a(vertices.data(), vertices.size() * sizeof(Vec3), h);
+    if (!indices.empty()) h = Fnv1a(indices.data(), indices.size() * sizeof(int), h);
+    return h;
+}
+
+std::string NavMesh::Save(uint64_t sourceKey) const {
+    if (!backend_) return {};
+    const dtNavMesh& mesh = *backend_->mesh;
+    std::string body;
+    const dtNavMeshParams* mp = mesh.getParams();
+    Put(body, *mp);
+    int32_t tiles = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++tiles;
+    Put(body, tiles);
+    Put(body, static_cast<int32_t>(backend_->polygonCount));
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (!t || !t->header || t->dataSize <= 0) continue;
+        Put(body, static_cast<int32_t>(t->dataSize));
+        body.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
+    }
+    std::string out(kSavedMagic, sizeof kSavedMagic);
+    Put(out, kSavedVersion);
+    Put(out, sourceKey);
+    Put(out, Fnv1a(body.data(), body.size()));
+    out += body;
+    return out;
+}
+
+bool NavMesh::Load(std::string_view bytes, uint64_t sourceKey, const NavBakeSettings& settings) {
+    auto reject = [this](std::string why) {
+        lastError_ = "the saved navigation mesh " + why;
+        return false;
+    };
+    if (bytes.size() < kSavedHeader || std::memcmp(bytes.data(), kSavedMagic, sizeof kSavedMagic) != 0)
+        return reject("is not one");
+    Reader r{bytes, sizeof kSavedMagic};
+    uint32_t version = 0;
+    uint64_t key = 0, checksum = 0;
+    r.Get(version);
+    r.Get(key);
+    r.Get(checksum);
+    if (version != kSavedVersion) return reject("is of another format version");
+    if (key != sourceKey) return reject("was baked from other geometry or settings");
+    if (Fnv1a(bytes.data() + r.at, bytes.size() - r.at) != checksum) return reject("is damaged");
+    dtNavMeshParams mp{};
+    int32_t tiles = 0, polygons = 0;
+    if (!r.Get(mp) || !r.Get(tiles) || !r.Get(polygons)) return reject("is cut short");
+    if (mp.maxTiles <= 0 || mp.maxTiles > (1 << 14) || mp.maxPolys <= 0 || tiles < 0 || tiles > mp.maxTiles ||
+        polygons <= 0 || !std::isfinite(mp.tileWidth) || mp.tileWidth <= 0 || !std::isfinite(mp.tileHeight) ||
+        mp.tileHeight <= 0)
+        return reject("has an impossible layout");
+
+    auto next = std::make_unique<Backend>();
+    next->mesh.reset(dtAllocNavMesh());
+    if (!next->mesh || dtStatusFailed(next->mesh->init(&mp)))
+        return reject("could not be set up (out of memory?)");
+    for (int32_t i = 0; i < tiles; ++i) {
+        int32_t size = 0;
+        if (!r.Get(size) || size <= 0 || bytes.size() - r.at < static_cast<size_t>(size))
+            return reject("is cut short");
+        const auto* src = reinterpret_cast<const unsigned char*>(bytes.data() + r.at);
+        r.at += static_cast<size_t>(size);
+        if (std::string bad = CheckTile(src, size); !bad.empty()) return reject("is damaged: " + bad);
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+        if (!data) return reject("could not be set up (out of memory?)");
+        std::memcpy(data, src, static_cast<size_t>(size));
+        dtMeshHeader h;
+        std::memcpy(&h, data, sizeof h);
+        if (dtStatusFailed(next->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return reject("has a tile Detour refused");
+        }
+        next->tileCount += 1;
+        next->polygonCount += h.polyCount;
+    }
+    if (r.at != bytes.size()) return reject("has bytes after its last tile");
+    if (next->polygonCount != polygons) return reject("is damaged: its polygon count does not add up");
+    next->query.reset(dtAllocNavMeshQuery());
+    if (!next->query || dtStatusFailed(next->query->init(next->mesh.get(), kMaxQueryNodes)))
+        return reject("could not be set up (out of memory?)");
+    next->filter.setIncludeFlags(kWalkableFlag);
+    next->filter.setExcludeFlags(0);
+    backend_ = std::move(next);
+    settings_ = settings;
+    lastError_.clear();
+    return true;
+}
 
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;

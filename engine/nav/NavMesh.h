@@ -2,9 +2,11 @@
 // over it. Baked from plain triangles so it does not care where the level geometry came from.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -31,6 +33,13 @@ public:
               const NavBakeSettings& settings);
     void Clear();
     bool IsBaked() const;
+    // The baked mesh as bytes to keep on disk, stamped with `sourceKey` (see NavSourceKey); empty when
+    // nothing is baked.
+    std::string Save(uint64_t sourceKey) const;
+    // Takes the mesh from bytes Save wrote for the same `sourceKey`, baked with `settings`. Bytes that are
+    // cut short, damaged, from another version or stamped with another key are refused: false,
+    // LastError() says why, and the mesh in use stays.
+    bool Load(std::string_view bytes, uint64_t sourceKey, const NavBakeSettings& settings);
     const std::string& LastError() const { return lastError_; }
     // The settings of the mesh in use (defaults before the first successful bake).
     const NavBakeSettings& Settings() const { return settings_; }
@@ -55,5 +64,10 @@ private:
     NavBakeSettings settings_;
     std::string lastError_;
 };
+
+// A fingerprint of what a bake starts from: the triangles and every bake setting. Equal inputs give equal
+// keys on every run; any change to a vertex, an index or a setting gives another.
+uint64_t NavSourceKey(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                      const NavBakeSettings& settings);
 
 }  // namespace engine

@@ -3,7 +3,11 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -59,20 +63,88 @@ bool NavSystem::Rebake() {
     return BakeNow();
 }
 
+std::string NavSystem::CachePath() const {
+    const std::string& dataDir = runtime_.Options().dataDir;
+    if (dataDir.empty()) return {};
+    std::string file;
+    for (unsigned char ch : runtime_.GetScene().Name())
+        file += std::isalnum(ch) ? static_cast<char>(std::tolower(ch)) : '-';
+    if (file.empty()) file = "unnamed";
+    return dataDir + "/cache/navigation/" + file + ".navmesh";
+}
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+// Writes through a temporary file so a crash mid-write never leaves half a mesh under the real name.
+bool WriteFile(const std::string& path, const std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = "could not write " + temp;
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        error = ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool NavSystem::BakeNow() {
+    bakeDue_ = false;
+    const std::string sceneName = runtime_.GetScene().Name();
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     if (source_) source_(runtime_, vertices, indices);
     if (indices.empty()) {
-        log::Info("the scene \"" + runtime_.GetScene().Name() +
+        log::Info("the scene \"" + sceneName +
                   "\" has no static geometry; agents have no navigation mesh to walk on");
         return false;
     }
     NavMesh next;
-    if (!next.Bake(vertices, indices, settings_.bake)) {
-        log::Error("the navigation mesh of the scene \"" + runtime_.GetScene().Name() +
-                   "\" was not baked: " + next.LastError());
-        return false;
+    const std::string cache = CachePath();
+    const uint64_t key = NavSourceKey(vertices, indices, settings_.bake);
+    bool fromCache = false;
+    if (std::string bytes; !cache.empty() && ReadFile(cache, bytes)) {
+        fromCache = next.Load(bytes, key, settings_.bake);
+        if (!fromCache)
+            log::Info("the navigation mesh kept in " + cache + " is not used (" + next.LastError() +
+                      "); baking it again");
+    }
+    if (!fromCache) {
+        if (!next.Bake(vertices, indices, settings_.bake)) {
+            log::Error("the navigation mesh of the scene \"" + sceneName +
+                       "\" was not baked: " + next.LastError());
+            return false;
+        }
+        if (std::string error; !cache.empty() && !WriteFile(cache, next.Save(key), error))
+            log::Warning("the navigation mesh of the scene \"" + sceneName + "\" could not be kept in " +
+                         cache + " (" + error + "); it will be baked again next time");
     }
     for (NavAgent* a : agents_)
         Leave(*a);
@@ -102,7 +174,12 @@ void NavSystem::ResetCrowd() {
         Join(*a);
 }
 
-void NavSystem::OnSceneLoaded(Scene&) {
+void NavSystem::OnSceneLoaded(Scene& scene) {
+    // A scene nobody walks in gets no mesh until an agent comes on (one spawned later, say).
+    if (agents_.empty() && scene.FindComponents<NavAgent>(true).empty()) {
+        bakeDue_ = true;
+        return;
+    }
     BakeNow();
 }
 
@@ -111,6 +188,7 @@ void NavSystem::OnSceneUnloading(Scene&) {
         Leave(*a);
     crowd_.reset();
     mesh_.Clear();
+    bakeDue_ = false;
 }
 
 // ---- agents joining and leaving ----
@@ -119,6 +197,10 @@ void NavSystem::Register(NavAgent& agent) {
     if (std::find(agents_.begin(), agents_.end(), &agent) != agents_.end()) return;
     agents_.push_back(&agent);
     agent.system_ = this;
+    if (bakeDue_) {
+        BakeNow();  // joins every registered agent, this one included, when it succeeds
+        if (crowd_) return;
+    }
     Join(agent);
 }
 

@@ -1,10 +1,18 @@
 // The navigation of the loaded scene, as an engine system: bakes the navigation mesh when a scene
-// loads and moves every enabled NavAgent along its path once per frame (after the every-frame hooks,
-// so agents act on the destinations game code set this frame).
+// with navigation agents loads (or when the first agent of a scene without any comes on) and moves every
+// enabled NavAgent along its path once per frame (after the every-frame hooks, so agents act on the
+// destinations game code set this frame).
+//
+// With a data folder, each bake is kept in its "cache/navigation" folder under the scene's name, stamped
+// with a key of the triangles and the bake settings it came from. A later load of the same scene whose
+// key matches reads the mesh back instead of baking; a file that is damaged or was baked from other
+// geometry or settings is logged, ignored and replaced by a fresh bake. The data folder rather than the
+// content folder holds these files because an installed game's content is read-only.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,6 +61,7 @@ public:
 
 private:
     bool BakeNow();
+    std::string CachePath() const;
     void ResetCrowd();
     void Join(NavAgent& agent);
     void Leave(NavAgent& agent);
@@ -66,6 +75,7 @@ private:
     NavMesh mesh_;
     std::unique_ptr<Crowd> crowd_;
     std::vector<NavAgent*> agents_;
+    bool bakeDue_ = false;  // this scene has not been baked or read from the cache yet
 };
 
 }  // namespace engine

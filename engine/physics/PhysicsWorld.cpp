@@ -39,6 +39,16 @@ uint64_t ChainVersion(const SceneObject* o, const SceneObject* stop) {
     return v;
 }
 
+// Whether the object carries a rigid body of its own. Compared by registered type, which costs far less
+// than a cast per component on every child of every moving body each frame; RigidBody is never derived
+// from.
+bool CarriesBody(const SceneObject& o) {
+    static const TypeInfo& type = TypeOf<RigidBody>();
+    for (auto& c : o.Components())
+        if (&c->Type() == &type) return true;
+    return false;
+}
+
 btTransform ObjectPose(const SceneObject& o) {
     return ToBt(o.Position(), o.Rotation());
 }
@@ -1200,7 +1210,7 @@ void PhysicsWorld::AfterFrameHooks() {
         if (still) {
             if (b->childPosesSet) {
                 for (auto& child : obj.Children())
-                    if (!child->Get<RigidBody>()) child->SetRenderPose(std::nullopt);
+                    if (!CarriesBody(*child)) child->SetRenderPose(std::nullopt);
                 b->childPosesSet = false;
             }
             continue;
@@ -1217,7 +1227,7 @@ void PhysicsWorld::AfterFrameHooks() {
         while (!stack.empty()) {
             SceneObject* c = stack.back();
             stack.pop_back();
-            if (c->Get<RigidBody>()) continue;
+            if (CarriesBody(*c)) continue;
             c->SetRenderPose(correction * c->WorldMatrix());
             for (auto& cc : c->Children())
                 stack.push_back(cc.get());

@@ -72,11 +72,14 @@ Vec3 Camera::ScreenToWorld(Vec3 screen) const {
 }
 
 Camera* Camera::Current(Scene& scene) {
+    // Of equal priorities the camera that came on first wins.
     Camera* best = nullptr;
-    scene.ForEachLive([&](Component& c) {
-        auto* cam = dynamic_cast<Camera*>(&c);
-        if (cam && cam->active && (!best || cam->priority > best->priority)) best = cam;
-    });
+    for (Camera* cam : scene.ComponentsOfType<Camera>()) {
+        if (!cam->active || !cam->IsActiveAndEnabled()) continue;
+        if (!best || cam->priority > best->priority ||
+            (cam->priority == best->priority && cam->LiveOrder() < best->LiveOrder()))
+            best = cam;
+    }
     return best;
 }
 

@@ -23,6 +23,25 @@ namespace engine::render {
 using namespace gl;
 
 namespace {
+
+// The live components of a type (enabled, object active) in the order they came on, which is the order
+// the per-frame hooks meet them in: draws keep that order from frame to frame.
+template <class T>
+std::vector<T*> LiveOf(const Scene& scene) {
+    std::vector<T*> out;
+    for (T* c : scene.ComponentsOfType<T>())
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->LiveOrder() < b->LiveOrder(); });
+    return out;
+}
+
+template <class T>
+T* FirstLive(const Scene& scene) {
+    T* best = nullptr;
+    for (T* c : scene.ComponentsOfType<T>())
+        if (c->IsActiveAndEnabled() && (!best || c->LiveOrder() < best->LiveOrder())) best = c;
+    return best;
+}
 struct ParticleVertex {
     Vec3 position;
     Vec4 color;
@@ -381,26 +400,12 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     // ---- gather what this frame draws ----
     Scene& scene = *in.scene;
     Camera* camera = Camera::Current(scene);
-    SunLight* sun = nullptr;
-    Atmosphere* air = nullptr;
-    GlitchEffect* glitch = nullptr;
-    std::vector<MeshView*> views;
-    std::vector<DecalProjector*> decals;
-    std::vector<ParticleEmitter*> emitters;
-    scene.ForEachLive([&](Component& c) {
-        if (auto* m = dynamic_cast<MeshView*>(&c))
-            views.push_back(m);
-        else if (auto* e = dynamic_cast<ParticleEmitter*>(&c))
-            emitters.push_back(e);
-        else if (auto* d = dynamic_cast<DecalProjector*>(&c))
-            decals.push_back(d);
-        else if (auto* s = dynamic_cast<SunLight*>(&c))
-            sun = sun ? sun : s;
-        else if (auto* a = dynamic_cast<Atmosphere*>(&c))
-            air = air ? air : a;
-        else if (auto* g = dynamic_cast<GlitchEffect*>(&c))
-            glitch = glitch ? glitch : g;
-    });
+    std::vector<MeshView*> views = LiveOf<MeshView>(scene);
+    std::vector<DecalProjector*> decals = LiveOf<DecalProjector>(scene);
+    std::vector<ParticleEmitter*> emitters = LiveOf<ParticleEmitter>(scene);
+    SunLight* sun = FirstLive<SunLight>(scene);
+    Atmosphere* air = FirstLive<Atmosphere>(scene);
+    GlitchEffect* glitch = FirstLive<GlitchEffect>(scene);
     Atmosphere defaultAir;
     const Atmosphere& atm = air ? *air : defaultAir;
     Vec3 sunDir = sun ? SafeNormalize(sun->Object().Forward()) : SafeNormalize(Vec3(0.4f, -0.75f, 0.55f));
@@ -422,25 +427,11 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     Mat4 viewProj = proj * view;
     Frustum frustum(viewProj);
 
-    std::vector<MeshDraw> draws;
-    std::vector<std::pair<Vec3, float>> spheres;  // world bounds of each draw, for culling
-    draws.reserve(views.size());
-    spheres.reserve(views.size());
-    for (MeshView* v : views) {
-        std::shared_ptr<const MeshData> mesh = v->Mesh();
-        GpuMesh* g = Upload(mesh);
-        if (!g) continue;
-        Mat4 model = v->Object().RenderMatrix();
-        draws.push_back({g, model, &v->material, static_cast<int>(mesh->TriangleCount())});
-        spheres.push_back({Vec3(model * Vec4(mesh->bounds.Center(), 1)),
-                           glm::length(mesh->bounds.Size()) * 0.5f * MaxScale(model)});
-    }
-
-    // ---- shadow map ----
+    // The sun's view of the shadow map, so meshes neither the camera nor the sun sees are dropped before
+    // any work is done for them.
     Mat4 lightViewProj(1);
     if (shadows) {
         int size = in.quality.shadowMapSize;
-        EnsureShadowMap(size);
         float radius = shadowDistance * 0.5f;
         Vec3 center = camPos + camRot * Vec3(0, 0, radius);
         Quat lightRot = LookRotation(sunDir, std::abs(sunDir.y) > 0.99f ? Forward() : Up());
@@ -454,7 +445,30 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                          lc.z - depthRange, lc.z + depthRange);
         lightViewProj = lightProj * lightView;
-        Frustum lightFrustum(lightViewProj);
+    }
+    Frustum lightFrustum(lightViewProj);
+
+    std::vector<MeshDraw> draws;
+    draws.reserve(views.size());
+    for (MeshView* v : views) {
+        std::shared_ptr<const MeshData> mesh = v->Mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        Mat4 model = v->Object().RenderMatrix();
+        Vec3 centre = Vec3(model * Vec4(mesh->bounds.Center(), 1));
+        float radius = glm::length(mesh->bounds.Size()) * 0.5f * MaxScale(model);
+        const Material& m = v->material;
+        bool inView = frustum.Sees(centre, radius);
+        bool inShadow = shadows && m.castShadows && m.color.a >= 0.5f && lightFrustum.Sees(centre, radius);
+        if (!inView && !inShadow) continue;
+        GpuMesh* g = Upload(mesh);
+        if (!g) continue;
+        draws.push_back({g, model, &m, static_cast<int>(mesh->TriangleCount()), inView, inShadow});
+    }
+
+    // ---- shadow map ----
+    if (shadows) {
+        int size = in.quality.shadowMapSize;
+        EnsureShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, size, size);
         glEnable(GL_DEPTH_TEST);
@@ -468,8 +482,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         shadowShader_.Set("uLightViewProj", lightViewProj);
         for (size_t i = 0; i < draws.size(); ++i) {
             const MeshDraw& d = draws[i];
-            if (!d.material->castShadows || d.material->color.a < 0.5f) continue;
-            if (!lightFrustum.Sees(spheres[i].first, spheres[i].second)) continue;
+            if (!d.inShadow) continue;
             Shader::Set(shadowModel_, d.model);
             glBindVertexArray(d.mesh->vao);
             glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -536,7 +549,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             const MeshDraw& d = draws[i];
             bool transparent = d.material->color.a < 0.999f;
             if (transparent != (pass == 1)) continue;
-            if (!frustum.Sees(spheres[i].first, spheres[i].second)) continue;
+            if (!d.inView) continue;
             const Material& m = *d.material;
             const MeshUniforms& u = meshUniforms_;
             Shader::Set(u.model, d.model);

@@ -61,6 +61,8 @@ private:
         Mat4 model;
         const struct Material* material;
         int triangles;
+        bool inView;    // seen by the camera
+        bool inShadow;  // casts a shadow into the shadow map
     };
 
     GpuMesh* Upload(const std::shared_ptr<const MeshData>& mesh);

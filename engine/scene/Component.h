@@ -44,6 +44,9 @@ public:
     bool IsActiveAndEnabled() const;
     // True once Destroy has been asked for this component or its object.
     bool IsDestroying() const;
+    // Where the component stands among the scene's live components, which keep the order they came on
+    // in (the order the per-frame hooks run in); -1 when it is not live.
+    int LiveOrder() const { return slot_; }
 
     template <class T>
     T* Get() const;
@@ -92,6 +95,7 @@ private:
     bool started_ = false;     // OnFirstFrame has run
     bool queued_ = false;      // waiting for its first-frame hook
     bool destroying_ = false;  // destruction requested
+    bool present_ = false;     // in the scene's typed lists (created, object active in the hierarchy)
     int slot_ = -1;            // index in the scene's list of live components
 };
 

@@ -29,6 +29,7 @@ SceneObject* Scene::Adopt(std::shared_ptr<SceneObject> object, SceneObject* pare
 void Scene::Attach(const std::shared_ptr<SceneObject>& obj, SceneObject* parent) {
     SetSceneRecursive(*obj, this);
     obj->parent_ = parent;
+    obj->InvalidateWorld();
     if (parent)
         parent->children_.push_back(obj);
     else
@@ -123,7 +124,9 @@ void Scene::Activate(SceneObject& obj) {
             c->created_ = true;
             c->OnCreated();
         }
-        if (c->enabled_ && obj.ActiveInHierarchy()) ActivateComponent(*c);
+        if (!obj.ActiveInHierarchy()) return;
+        Present(*c);
+        if (c->enabled_) ActivateComponent(*c);
     }
     std::vector<std::shared_ptr<SceneObject>> kids = obj.children_;
     for (auto& k : kids)
@@ -135,7 +138,23 @@ void Scene::ActivateNew(Component& c) {
         c.created_ = true;
         c.OnCreated();
     }
-    if (c.enabled_ && c.object_->ActiveInHierarchy()) ActivateComponent(c);
+    if (!c.object_->ActiveInHierarchy() || c.destroying_) return;
+    Present(c);
+    if (c.enabled_) ActivateComponent(c);
+}
+
+void Scene::Present(Component& c) {
+    if (c.present_) return;
+    c.present_ = true;
+    for (auto& index : indexes_)
+        index->Add(c);
+}
+
+void Scene::Absent(Component& c) {
+    if (!c.present_) return;
+    c.present_ = false;
+    for (auto& index : indexes_)
+        index->Remove(c);
 }
 
 void Scene::ActivateComponent(Component& c) {
@@ -163,6 +182,7 @@ void Scene::Deactivate(SceneObject& obj) {
     // Called after the object (or a parent) went inactive: every live component below it goes off.
     std::vector<std::shared_ptr<Component>> comps = obj.components_;
     for (auto& c : comps) {
+        Absent(*c);
         DeactivateComponent(*c);
         runtime_.StopRoutinesOf(*c);
     }
@@ -220,6 +240,7 @@ int Scene::ProcessDestructions(double now) {
 void Scene::DestroyComponentNow(Component& c) {
     std::shared_ptr<Component> keep = c.shared_from_this();
     c.destroying_ = true;
+    Absent(c);
     DeactivateComponent(c);
     runtime_.StopRoutinesOf(c);
     runtime_.CancelCalls(c, {});
@@ -244,6 +265,7 @@ void Scene::DestroyNow(SceneObject& obj) {
     std::vector<std::shared_ptr<Component>> comps = obj.components_;
     for (auto& c : comps) {
         c->destroying_ = true;
+        Absent(*c);
         DeactivateComponent(*c);
         runtime_.StopRoutinesOf(*c);
         runtime_.CancelCalls(*c, {});
@@ -259,6 +281,7 @@ void Scene::DestroyNow(SceneObject& obj) {
     obj.components_.clear();
     obj.children_.clear();
     obj.parent_ = nullptr;
+    obj.InvalidateWorld();
     obj.scene_ = nullptr;
 }
 
@@ -382,6 +405,7 @@ void Scene::TransferKeptObjects(Scene& next) {
         next.roots_.push_back(keep);
         next.kept_.push_back(o);
         SetSceneRecursive(*o, &next);
+        MoveTypedEntries(*o, next);
         // Move the subtree's live components and pending first frames along with it.
         for (size_t i = 0; i < live_.size(); ++i) {
             Component* c = live_[i];
@@ -409,6 +433,16 @@ void Scene::TransferKeptObjects(Scene& next) {
     }
 }
 
+void Scene::MoveTypedEntries(SceneObject& o, Scene& next) {
+    for (auto& c : o.components_)
+        if (c->present_) {
+            Absent(*c);
+            next.Present(*c);
+        }
+    for (auto& ch : o.children_)
+        MoveTypedEntries(*ch, next);
+}
+
 void Scene::TearDown() {
     if (tearingDown_) return;
     tearingDown_ = true;
@@ -419,6 +453,7 @@ void Scene::TearDown() {
     live_.clear();
     firstFramePending_.clear();
     destroyQueue_.clear();
+    indexes_.clear();
 }
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 // and owns deferred destruction.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/SceneObject.h"
@@ -62,6 +64,23 @@ public:
         return out;
     }
 
+    // Every component of type T (or derived from it) on an object that is active in the hierarchy,
+    // enabled or not: the same set FindComponents<T>() walks the tree for, kept up to date as objects and
+    // components come and go, in the order they came on. The first call for a type builds its list;
+    // later calls cost nothing. A hook that switches objects on or off changes the list: copy it before
+    // calling code that may do so.
+    template <class T>
+    const std::vector<T*>& ComponentsOfType() const {
+        for (auto& index : indexes_)
+            if (index->Holds(typeid(T))) return static_cast<TypedIndex<T>&>(*index).items;
+        auto index = std::make_unique<TypedIndex<T>>();
+        for (auto& r : roots_)
+            for (T* t : r->FindAllInChildren<T>())
+                if (static_cast<const Component*>(t)->present_) index->items.push_back(t);
+        indexes_.push_back(std::move(index));
+        return static_cast<TypedIndex<T>&>(*indexes_.back()).items;
+    }
+
     // Keeps a root object (and its subtree) alive across scene changes.
     void KeepAcrossScenes(SceneObject* object);
     bool IsKeptAcrossScenes(const SceneObject* object) const;
@@ -104,6 +123,30 @@ private:
     void CompactLive();
     template <class F>
     void RunHook(F&& f);
+    // The typed lists behind ComponentsOfType: a component joins when it comes on in an active object
+    // and leaves when its object goes off or it is destroyed.
+    void Present(Component& c);
+    void Absent(Component& c);
+    void MoveTypedEntries(SceneObject& o, Scene& next);
+
+    struct ComponentIndex {
+        virtual ~ComponentIndex() = default;
+        virtual bool Holds(const std::type_info& type) const = 0;
+        virtual void Add(Component& c) = 0;
+        virtual void Remove(Component& c) = 0;
+    };
+    template <class T>
+    struct TypedIndex final : ComponentIndex {
+        std::vector<T*> items;
+        bool Holds(const std::type_info& type) const override { return type == typeid(T); }
+        void Add(Component& c) override {
+            if (T* t = dynamic_cast<T*>(&c)) items.push_back(t);
+        }
+        void Remove(Component& c) override {
+            if (T* t = dynamic_cast<T*>(&c))
+                items.erase(std::remove(items.begin(), items.end(), t), items.end());
+        }
+    };
 
     Runtime& runtime_;
     std::string name_;
@@ -118,6 +161,7 @@ private:
         double at;
     };
     std::vector<PendingDestroy> destroyQueue_;
+    mutable std::vector<std::unique_ptr<ComponentIndex>> indexes_;
     bool tearingDown_ = false;
 };
 

@@ -139,12 +139,36 @@ Mat4 SceneObject::LocalMatrix() const {
     return m;
 }
 
+void SceneObject::InvalidateWorld() {
+    if (!worldValid_) return;
+    worldValid_ = false;
+    for (auto& c : children_)
+        c->InvalidateWorld();
+}
+
+void SceneObject::RefreshWorld() const {
+    if (worldValid_) return;
+    if (parent_) {
+        parent_->RefreshWorld();
+        world_ = parent_->world_ * LocalMatrix();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        world_ = LocalMatrix();
+        worldRotation_ = localRotation_;
+    }
+    worldValid_ = true;
+    inverseValid_ = false;
+}
+
 Mat4 SceneObject::WorldMatrix() const {
-    return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+    RefreshWorld();
+    return world_;
 }
 
 Vec3 SceneObject::Position() const {
-    return parent_ ? Vec3(parent_->WorldMatrix() * Vec4(localPosition_, 1)) : localPosition_;
+    if (!parent_) return localPosition_;
+    parent_->RefreshWorld();
+    return Vec3(parent_->world_ * Vec4(localPosition_, 1));
 }
 
 void SceneObject::SetPosition(Vec3 p) {
@@ -153,7 +177,8 @@ void SceneObject::SetPosition(Vec3 p) {
 }
 
 Quat SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 void SceneObject::SetRotation(Quat q) {
@@ -174,7 +199,12 @@ Vec3 SceneObject::LocalToWorld(Vec3 p) const {
     return Vec3(WorldMatrix() * Vec4(p, 1));
 }
 Vec3 SceneObject::WorldToLocal(Vec3 p) const {
-    return Vec3(glm::inverse(WorldMatrix()) * Vec4(p, 1));
+    RefreshWorld();
+    if (!inverseValid_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return Vec3(worldInverse_ * Vec4(p, 1));
 }
 Vec3 SceneObject::LocalToWorldDirection(Vec3 d) const {
     return Rotation() * d;

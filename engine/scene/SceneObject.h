@@ -163,7 +163,12 @@ private:
     void Touch() {
         ++transformVersion_;
         renderPose_.reset();
+        InvalidateWorld();
     }
+    // Drops the cached world pose of this object and its subtree. A valid cache implies a valid cache in
+    // every parent, so a subtree already invalid is left alone.
+    void InvalidateWorld();
+    void RefreshWorld() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -179,6 +184,12 @@ private:
     Vec3 localScale_{1};
     uint64_t transformVersion_ = 0;
     std::optional<Mat4> renderPose_;
+    // World matrix and rotation, computed on first use after a change here or in a parent.
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_ = engine::Identity();
+    mutable Mat4 worldInverse_{1};  // computed on first use after world_ changes
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
 };
 
 // ---- Component helpers that need the complete SceneObject ----

@@ -88,32 +88,67 @@ Vec2 UiSystem::ScreenSize() const {
 
 // ---- layout ----
 
-void UiSystem::BeforeLayout(SceneObject& o) {
-    if (!o.ActiveSelf()) return;
-    for (auto& c : o.Components())
-        if (auto* p = dynamic_cast<WidgetPart*>(c.get()); p && p->Enabled()) p->BeforeLayout(*this);
-    // A part may switch children on or off; copy the list first.
-    auto children = o.Children();
-    for (auto& ch : children)
-        BeforeLayout(*ch);
+void UiSystem::BeforeLayout() {
+    Scene& scene = runtime_.GetScene();
+    // A part may switch objects on or off, so the list is copied; parts that came on meanwhile get their
+    // turn in a further round.
+    visited_.clear();
+    for (size_t round = 0; round < 8; ++round) {
+        std::vector<WidgetPart*> parts = scene.ComponentsOfType<WidgetPart>();
+        bool ran = false;
+        for (WidgetPart* p : parts) {
+            if (!visited_.insert(p).second) continue;
+            if (!p->IsActiveAndEnabled()) continue;
+            p->BeforeLayout(*this);
+            ran = true;
+        }
+        if (!ran) break;
+    }
 }
 
 void UiSystem::Layout() {
+    BeforeLayout();
     Scene& scene = runtime_.GetScene();
-    auto roots = scene.Roots();
-    for (auto& r : roots)
-        BeforeLayout(*r);
+    ++layoutPass_;
     canvases_.clear();
+    // Only the canvases' subtrees hold widgets to lay out: each outermost canvas, in hierarchy order
+    // (nested canvases start afresh and are reached through their outer one).
+    std::vector<std::pair<std::vector<int>, SceneObject*>> tops;
+    for (Canvas* canvas : scene.ComponentsOfType<Canvas>()) {
+        SceneObject& o = canvas->Object();
+        bool nested = false;
+        for (SceneObject* up = o.Parent(); up && !nested; up = up->Parent())
+            nested = up->Get<Canvas>() != nullptr;
+        if (nested) continue;
+        std::vector<int> order;
+        for (SceneObject* at = &o; at; at = at->Parent())
+            order.push_back(at->SiblingIndex());
+        std::reverse(order.begin(), order.end());
+        tops.push_back({std::move(order), &o});
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());  // two canvases on one object
     Frame none;
-    for (auto& r : scene.Roots())
-        LayoutObject(*r, none, true);
+    for (auto& [order, o] : tops)
+        LayoutObject(*o, none, true);
+    // A widget that left every canvas since the last pass is no longer laid out.
+    for (Widget* w : scene.ComponentsOfType<Widget>())
+        if (w->layoutPass_ != layoutPass_) w->laidOut_ = false;
 }
 
 void UiSystem::LayoutObject(SceneObject& o, const Frame& parent, bool visible) {
     visible = visible && o.ActiveSelf();
     Frame f = parent;
-    Canvas* canvas = o.Get<Canvas>();
-    Widget* w = o.Get<Widget>();
+    Canvas* canvas = nullptr;
+    Widget* w = nullptr;
+    // By the registered type rather than a cast per component: neither is ever derived from.
+    static const TypeInfo& canvasType = TypeOf<Canvas>();
+    static const TypeInfo& widgetType = TypeOf<Widget>();
+    for (auto& c : o.Components()) {
+        if (!canvas && &c->Type() == &canvasType) canvas = static_cast<Canvas*>(c.get());
+        if (!w && &c->Type() == &widgetType) w = static_cast<Widget*>(c.get());
+    }
+    if (w) w->layoutPass_ = layoutPass_;
     if (canvas && visible && canvas->Enabled()) {
         f = Frame{};
         f.screen = !canvas->worldSpace;
@@ -354,7 +389,9 @@ void UiSystem::SampleInput() {
     Layout();
     HandlePointers();
     HandleTextEntry();
-    for (Joystick* j : runtime_.GetScene().FindComponents<Joystick>())
+    // A copy: a joystick's listeners may switch objects on or off.
+    std::vector<Joystick*> joysticks = runtime_.GetScene().ComponentsOfType<Joystick>();
+    for (Joystick* j : joysticks)
         if (j->Enabled()) j->UpdateFromDevices(*this);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/Runtime.h"
@@ -69,7 +70,7 @@ private:
     struct CanvasLayout;
     struct Frame;
     void LayoutObject(SceneObject& o, const Frame& parent, bool visible);
-    void BeforeLayout(SceneObject& o);
+    void BeforeLayout();
     WidgetPart* ControlAt(Vec2 screen, bool& blocked);
     void HandlePointers();
     void HandleTextEntry();
@@ -85,6 +86,8 @@ private:
     DrawList screenList_;
     std::vector<WorldCanvasDraw> worldLists_;
     uint64_t builtFrame_ = ~0ull;
+    uint64_t layoutPass_ = 0;
+    std::unordered_set<WidgetPart*> visited_;  // parts whose BeforeLayout ran this pass
     std::map<long long, Handle<WidgetPart>> captures_;
     struct RowPress {
         Handle<Dropdown> dropdown;

@@ -7,6 +7,8 @@
 // object's local z rotation and x/y scale turn and scale the widget about its pivot.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -56,6 +58,7 @@ public:
 private:
     friend class UiSystem;
     bool laidOut_ = false;
+    uint64_t layoutPass_ = 0;  // the layout pass that last reached this widget
     bool screenSpace_ = false;
     Canvas* canvas_ = nullptr;
     Widget* parentWidget_ = nullptr;

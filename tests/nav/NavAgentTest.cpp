@@ -79,8 +79,8 @@ protected:
 
 TEST_F(NavAgentTest, WalksAroundAnObstacleToItsDestinationWithFallingRemainingDistance) {
     Load(FloorWithBlock());
-    ASSERT_TRUE(nav->Mesh().IsBaked());
     NavAgent* agent = Spawn({0, 0, -6});
+    ASSERT_TRUE(nav->Mesh().IsBaked());
     const Vec3 goal(0, 0, 6);
     ASSERT_TRUE(agent->SetDestination(goal));
 
@@ -369,9 +369,9 @@ TEST_F(NavAgentTest, BadGeometryIsLoggedAndAgentsWait) {
     bad.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     bad.indices = {0, 1, 7};
     Load(bad);
+    NavAgent* agent = Spawn({0, 0, 0});
     EXPECT_FALSE(nav->Mesh().IsBaked());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "names no vertex"));
-    NavAgent* agent = Spawn({0, 0, 0});
     EXPECT_TRUE(agent->SetDestination({1, 0, 1}));
     runtime->RunFrames(5);
     EXPECT_TRUE(agent->PathPending());

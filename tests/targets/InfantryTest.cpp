@@ -108,7 +108,9 @@ protected:
         for (auto& e : errors)
             text += e.Text() + "\n";
         ASSERT_TRUE(loaded) << text;
-        ASSERT_TRUE(nav->Mesh().IsBaked()) << "the yard has no navigation mesh for the soldiers to walk on";
+        // A yard nobody walks in is never baked.
+        const bool walkers = !rt.GetScene().FindComponents<engine::NavAgent>(true).empty();
+        ASSERT_EQ(nav->Mesh().IsBaked(), walkers) << "the yard's navigation mesh does not match its walkers";
     }
 
     // A walker on the three-checkpoint loop, belonging to no mode unless told.

@@ -78,6 +78,39 @@ TEST_F(UiTest, HiddenAndCanvaslessWidgetsAreNotLaidOut) {
     EXPECT_FALSE(ui.WidgetCentre("/Canvas/Panel/Child").has_value());
 }
 
+TEST_F(UiTest, LayoutFollowsWidgetsAsTheyMoveBetweenCanvasesAndSwitchOnAndOff) {
+    // A HUD canvas carried deep under a moving object, and a canvas nested in a switched-off canvas.
+    SceneObject* drone = rt.GetScene().CreateObject("Drone");
+    SceneObject* body = rt.GetScene().CreateObject("Body", drone);
+    SceneObject* hud = rt.GetScene().CreateObject("HUD", body);
+    hud->Add<Canvas>();
+    SceneObject* gauge = MakeWidget("Gauge", hud, Vec2(10, 10), Vec2(50, 50));
+    SceneObject* outer = MakeCanvas("Outer");
+    SceneObject* inner = rt.GetScene().CreateObject("Inner", outer);
+    inner->Add<Canvas>();
+    SceneObject* note = MakeWidget("Note", inner, Vec2(100, 100), Vec2(40, 40));
+    outer->Get<Canvas>()->SetEnabled(false);
+    SceneObject* loose = rt.GetScene().CreateObject("Loose");
+    ui.Layout();
+    EXPECT_TRUE(gauge->Get<Widget>()->OnScreen()) << "a canvas under a moving object was not laid out";
+    EXPECT_TRUE(note->Get<Widget>()->OnScreen()) << "a canvas inside a switched-off canvas was not laid out";
+
+    gauge->SetParent(loose);
+    ui.Layout();
+    EXPECT_FALSE(gauge->Get<Widget>()->LaidOut()) << "a widget moved out of its canvas stayed on screen";
+    gauge->SetParent(inner);
+    ui.Layout();
+    EXPECT_TRUE(gauge->Get<Widget>()->OnScreen()) << "a widget moved into another canvas was not laid out";
+
+    inner->SetActive(false);
+    ui.Layout();
+    EXPECT_FALSE(note->Get<Widget>()->LaidOut()) << "a switched-off canvas kept its widgets on screen";
+    EXPECT_FALSE(gauge->Get<Widget>()->LaidOut());
+    inner->SetActive(true);
+    ui.Layout();
+    EXPECT_TRUE(note->Get<Widget>()->OnScreen());
+}
+
 TEST_F(UiTest, WorldCanvasDrawsWithItsOwnMatrix) {
     SceneObject* label = rt.GetScene().CreateObject("Callsign Label");
     Canvas* c = label->Add<Canvas>();
