@@ -361,7 +361,10 @@ int main(int argc, char** argv) {
         browser->client.DispatchEvents();
         bool ok = server.Running();
         if (!ok && report) faults.push_back("the server process died");
-        for (auto& [room, list] : members) {
+        for (auto& entry : members) {
+            // Named copies, not structured bindings: clang 14 (the fuzz build) cannot capture those.
+            const std::string& room = entry.first;
+            auto& list = entry.second;
             std::set<int> actors;
             for (Bot* b : list)
                 actors.insert(b->client.LocalActor());
