@@ -121,6 +121,19 @@ void Drone_MP::SetFlightEnabled(bool on) {
 
 // ---- enabling a model ----
 
+void Drone_MP::OnCreated() {
+    // The model's flight component leaves hits to this handler and hands it its munitions.
+    engine::Handle<engine::Component> self(shared_from_this());
+    SceneObject& model = Object();
+    if (auto* c = model.Get<DroneScript>()) c->droneMP = self;
+    if (auto* c = model.Get<LauncherDrone>()) c->droneMP = self;
+    if (auto* c = model.Get<Lancet>()) c->droneMP = self;
+    if (auto* c = model.Get<DropperDrone>()) {
+        c->droneMP = self;
+        c->isMultiplayer = true;
+    }
+}
+
 void Drone_MP::OnEnabled() {
     if (!rb) rb = engine::HandleTo(Get<engine::RigidBody>());
     if (!mainDrone) mainDrone = engine::HandleTo(Object().FindInParents<DroneUniversalMP>());

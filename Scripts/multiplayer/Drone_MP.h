@@ -61,6 +61,7 @@ public:
     engine::Handle<DroneUniversalMP> mainDrone;
     ObjectHandle hud;  // the model's own HUD, shown to its pilot only
 
+    void OnCreated() override;
     void OnEnabled() override;
     void OnPhysicsStep() override;
     void OnContactBegin(const engine::Contact& contact) override;

@@ -95,6 +95,7 @@ void GameManager::Describe(engine::Describer<GameManager>& d) {
         .Method("SelectHuman", &GameManager::SelectHuman)
         .Method("SelectDrone", &GameManager::SelectDrone)
         .Method("SetDroneType", &GameManager::SetDroneType)
+        .Method("SelectArmament", &GameManager::SelectArmament)
         .Method("SpawnHuman", &GameManager::SpawnHuman)
         .Method("SpawnDrone", &GameManager::SpawnDrone)
         .Method("Respawn", &GameManager::Respawn)

@@ -60,6 +60,8 @@ public:
     void SelectHuman();
     void SelectDrone();
     void SetDroneType(std::string type);
+    // The armament buttons of the drone loadout panel: warhead or munition index.
+    void SelectArmament(int index) { droneSelected = index; }
     void SpawnHuman();
     void SpawnDrone();
     void Respawn();
