@@ -270,6 +270,8 @@ void GameManager::DecrementTickets() {
     if (soldierTickets > 0) soldierTickets -= 1;
     if (droneTickets > 0) droneTickets -= 1;
     ShowBars();
+    // Players come and go between the scoreboard's refreshes; the pools go to everybody present now.
+    RefreshPlayerLists();
     SyncTicketsForAllPlayers(soldierTickets, droneTickets);
 }
 

@@ -105,13 +105,15 @@ BLASTS = ["Explosion PG-7V", "Explosion TBG7V", "Explosion PG7VR", "Explosion OF
 MUNITION_BLASTS = ["Explosion VOG-25", "Explosion RGD-5", "Explosion RKG-3", "Explosion 60mm"]
 
 
-def drone_mp(health, explosive, blasts, soldier_damage, distance, force, warheads=None):
+def drone_mp(model, health, explosive, blasts, soldier_damage, distance, force, warheads=None, camera="FPV Camera"):
+    # References in the template start at the networked root, so a model's own parts go by its name.
     c = {"type": "Drone_MP", "Health": health, "isExplosive": explosive, "explosions": blasts,
          "infantryDamagesMP": soldier_damage, "explosionDistance": distance, "explosionForce": force,
-         "infantryMaskMP": ["Default", "Drone"], "rotorsSource": ref("."), "soundsSource": ref("."),
-         "mainDrone": ref(".."), "hud": ref("HUD")}
+         "infantryMaskMP": ["Default", "Drone"], "rotorsSource": ref(model), "soundsSource": ref(model),
+         "mainDrone": ref("."), "hud": ref(model + "/HUD"), "camera": ref(model + "/" + camera),
+         "rb": ref(model)}
     if warheads:
-        c["warhead"] = [ref(w) for w in warheads]
+        c["warhead"] = [ref(model + "/" + w) for w in warheads]
     return c
 
 
@@ -119,21 +121,22 @@ def mp_drone(grenades, rockets):
     stream = {"type": "TransformStream"}
     models = [
         {"template": "Kamikaze Drone", "name": "Kamikaze", "active": False, "layer": "Drone",
-         "components": [drone_mp(100, True, BLASTS, [110, 90, 120, 140], [10, 8, 12, 14], [8, 6, 9, 10],
+         "components": [drone_mp("Kamikaze", 100, True, BLASTS, [110, 90, 120, 140], [10, 8, 12, 14], [8, 6, 9, 10],
                                  ["Warhead PG-7V", "Warhead TBG7V", "Warhead PG7VR", "Warhead OFG7"]),
                         stream]},
         {"template": "Bomber Drone", "name": "Bomber", "active": False, "layer": "Drone",
          "components": [{"type": "DropperDrone", "isMultiplayer": True, "grenade": grenades},
-                        drone_mp(150, False, MUNITION_BLASTS, [40, 60, 50, 80], [5, 6, 5, 8], [3, 4, 4, 6]),
+                        drone_mp("Bomber", 150, False, MUNITION_BLASTS, [40, 60, 50, 80], [5, 6, 5, 8], [3, 4, 4, 6],
+                                 camera="Camera"),
                         stream]},
         {"template": "Launcher Drone", "name": "Launcher", "active": False, "layer": "Drone",
          "components": [{"type": "LauncherDrone", "rockets": rockets, "rocketsLeft": 2},
-                        drone_mp(120, False, ["Explosion PG-7V", "Explosion PG7VR"], [70, 90], [8, 10], [6, 8]),
+                        drone_mp("Launcher", 120, False, ["Explosion PG-7V", "Explosion PG7VR"], [70, 90], [8, 10], [6, 8]),
                         stream]},
         {"template": "Switchblade", "name": "Switchblade", "active": False, "layer": "Drone",
-         "components": [drone_mp(60, True, ["Explosion OFG7"], [100], [10], [8]), stream]},
+         "components": [drone_mp("Switchblade", 60, True, ["Explosion OFG7"], [100], [10], [8], camera="Camera"), stream]},
         {"template": "Lancet", "name": "Lancet", "active": False, "layer": "Drone",
-         "components": [drone_mp(80, True, ["Explosion TBG7V"], [120], [12], [9]), stream]},
+         "components": [drone_mp("Lancet", 80, True, ["Explosion TBG7V"], [120], [12], [9], camera="Camera"), stream]},
     ]
     return {"template": "MP-Drone",
             "comment": "A drone pilot in a match: the networked root with the pilot's record and one model "

@@ -1,0 +1,292 @@
+// The match in "Multiplayer 1" against a real strikefeed-rooms process on loopback. The game runtime is
+// one client; plain room clients play the other players, sending and receiving the calls a game client
+// would. Every wait is on an event with a deadline.
+#include <gtest/gtest.h>
+
+#include "Scripts/multiplayer/DroneUniversalMP.h"
+#include "Scripts/multiplayer/Drone_MP.h"
+#include "Scripts/multiplayer/GameManager.h"
+#include "Scripts/multiplayer/KillFeedElementMP.h"
+#include "Scripts/multiplayer/RocketMP.h"
+#include "Scripts/multiplayer/StatsScript.h"
+#include "Scripts/shared/Vocabulary.h"
+#include "app/Modules.h"
+#include "engine/core/Log.h"
+#include "engine/net/RoomsSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "tests/rooms/RoomsFixture.h"
+#include "tests/support/GameRuntime.h"
+
+namespace {
+
+using namespace engine;
+using rooms_test::Player;
+using Kind = net::RoomEvent::Kind;
+
+constexpr const char* kRoom = "Night Raid";
+
+class MatchTest : public ::testing::Test {
+protected:
+    MatchTest() : server(signer, dir) {
+        log::SetEchoLevel(LogLevel::Error);
+        game::DefineGameVocabulary();
+        game_test::InstallSystems(rt, data.Path());
+        const std::string address = server.Address();
+        rt.AddSystem(std::make_unique<net::RoomsSystem>(
+            rt, [address](const std::string&, std::string&) { return address; },
+            [this](std::string&) { return signer.Ticket("u-falcon", "falcon"); }));
+        app::RegisterAllComponents(rt.Types());
+    }
+
+    net::RoomClient& Client() { return *net::Rooms(rt); }
+
+    template <class Done>
+    bool Until(Done done, double seconds = 10) {
+        return game_test::RunFramesUntil(
+            rt,
+            [&] {
+                for (Player* p : others)
+                    (*p)->DispatchEvents();
+                return done();
+            },
+            seconds);
+    }
+
+    Player& Other(const std::string& name) {
+        auto p = std::make_unique<Player>(server.Address(), signer.Ticket("u-" + name, name));
+        (*p)->Connect("eu");
+        Player* raw = p.get();
+        owned.push_back(std::move(p));
+        others.push_back(raw);
+        EXPECT_TRUE(Until([&] { return (*raw)->State() == net::ClientState::Connected; })) << name;
+        return *raw;
+    }
+
+    // The game creates the room and loads the match for it.
+    void HostMatch() {
+        Client().Connect("eu");
+        ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+        Client().CreateRoom(kRoom, {});
+        ASSERT_TRUE(Until([&] { return Client().InRoom(); }));
+        net::Network(rt)->LoadSceneForRoom("Multiplayer 1");
+        ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+        rt.RunFrames(2);
+        manager = game::FindGameManager(rt.GetScene());
+        ASSERT_NE(manager, nullptr);
+    }
+
+    void Join(Player& p) {
+        p->JoinRoom(kRoom);
+        ASSERT_TRUE(Until([&] { return p->InRoom(); })) << p->Nickname();
+    }
+
+    // The calls `p` has heard of one method, in order.
+    static std::vector<net::RoomEvent> Calls(const Player& p, const std::string& method) {
+        std::vector<net::RoomEvent> out;
+        for (auto& e : p.Of(Kind::CallArrived))
+            if (e.method == method) out.push_back(e);
+        return out;
+    }
+
+    SceneObject* SpawnOwnDrone(const std::string& type, int armament) {
+        manager->SetDroneType(type);
+        manager->SelectArmament(armament);
+        manager->SpawnDrone();
+        rt.RunFrames(2);
+        return manager->currentDrone.Get();
+    }
+
+    // A drone of another player: `p` makes it in the room and sets it up as its owner would.
+    uint32_t RemoteDrone(Player& p, int type, int armament) {
+        uint32_t view = p->NewViewId();
+        p->CreateObject(view, "MP-Drone", Vec3(0, 30, -100), Quat(1, 0, 0, 0));
+        p->SendCall(view, "SetupUMPDrone", net::CallRecipients::EveryoneAndLateJoiners, {type, armament});
+        p->SendCall(view, "SyncName", net::CallRecipients::OthersAndLateJoiners, {p->Nickname()});
+        return view;
+    }
+    SceneObject* Copy(uint32_t view) {
+        net::NetworkView* v = net::Network(rt)->FindView(view);
+        return v ? &v->Object() : nullptr;
+    }
+    static int ShownModel(SceneObject& drone) {
+        auto* root = drone.Get<game::DroneUniversalMP>();
+        int shown = -1;
+        for (size_t i = 0; i < root->droneModels.size(); ++i)
+            if (root->droneModels[i]->ActiveSelf()) shown = shown == -1 ? static_cast<int>(i) : -2;
+        return shown;
+    }
+
+    rooms_test::TicketSigner signer;
+    std::string dir = rooms_test::TempDir("match");
+    rooms_test::RoomsServer server;
+    game_test::TempDataDir data{"match"};
+    Runtime rt{game_test::HeadlessOptions(data.Path())};
+    game::GameManager* manager = nullptr;
+    std::vector<std::unique_ptr<Player>> owned;
+    std::vector<Player*> others;
+};
+
+TEST_F(MatchTest, ASpawnedDroneShowsItsModelOnEveryClientAndALateJoinerRebuildsIt) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    EXPECT_TRUE(manager->teamSelection_menu->ActiveSelf()) << "an empty match lets the player choose";
+    manager->SelectDrone();
+
+    SceneObject* drone = SpawnOwnDrone("BOMBER", 2);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(ShownModel(*drone), 1);
+    EXPECT_FALSE(manager->mainCamera->ActiveSelf());
+    auto* stats = drone->Get<game::StatsScript>();
+    EXPECT_EQ(stats->playerName, "falcon");
+
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "SyncName").empty(); }));
+    ASSERT_EQ(hawk.Of(Kind::ObjectArrived).size(), 1u);
+    EXPECT_EQ(hawk.Of(Kind::ObjectArrived)[0].templateName, "MP-Drone");
+    auto setup = Calls(hawk, "SetupUMPDrone");
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(setup[0].arguments, (std::vector<net::CallArgument>{1, 2}));
+    EXPECT_EQ(Calls(hawk, "SyncName")[0].arguments, (std::vector<net::CallArgument>{std::string("falcon")}));
+
+    // hawk flies a launcher: the game's copy shows that model with hawk's name, and does not fly it.
+    const uint32_t hawkDrone = RemoteDrone(hawk, 2, 1);
+    ASSERT_TRUE(Until([&] {
+        SceneObject* copy = Copy(hawkDrone);
+        return copy && copy->Get<game::StatsScript>()->playerName == "hawk";
+    }));
+    SceneObject* copy = Copy(hawkDrone);
+    EXPECT_EQ(ShownModel(*copy), 2);
+    auto* model = copy->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->IsMine());
+    EXPECT_FALSE(model->camera.Get() && model->camera->ActiveSelf()) << "a copy's camera is off";
+    EXPECT_FALSE(manager->bayraktar->ActiveSelf()) << "own drone flying: no observation drone";
+
+    // A late joiner is replayed both set-ups and names, in order.
+    Player& owl = Other("owl");
+    Join(owl);
+    ASSERT_TRUE(Until([&] { return Calls(owl, "SyncName").size() == 2; }));
+    auto late = Calls(owl, "SetupUMPDrone");
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].arguments, (std::vector<net::CallArgument>{1, 2}));
+    EXPECT_EQ(late[1].arguments, (std::vector<net::CallArgument>{2, 1}));
+}
+
+TEST_F(MatchTest, AFatalHitCreditsTheShooterOnceAndEveryClientShowsOneKillFeedLine) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t view = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    const uint32_t hawkDrone = RemoteDrone(hawk, 0, 0);
+    ASSERT_TRUE(Until([&] { return Copy(hawkDrone) && !Calls(hawk, "SyncName").empty(); }));
+
+    // 30 leaves 70: damaged, not down; 80 more is fatal.
+    hawk->SendCall(view, "HandleDamage", net::CallRecipients::EveryoneAndLateJoiners,
+                   {30.0f, hawk->LocalActor(), std::string("hawk")});
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "SyncHealth").empty(); }));
+    EXPECT_EQ(Calls(hawk, "SyncHealth")[0].arguments, (std::vector<net::CallArgument>{70.0f}));
+    hawk->SendCall(view, "HandleDamage", net::CallRecipients::EveryoneAndLateJoiners,
+                   {80.0f, hawk->LocalActor(), std::string("hawk")});
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "ResetDrone").empty(); }));
+
+    auto credits = Calls(hawk, "AddKillToPlayer");
+    ASSERT_EQ(credits.size(), 1u);
+    EXPECT_EQ(credits[0].arguments, (std::vector<net::CallArgument>{hawk->LocalActor()}));
+    auto feed = Calls(hawk, "KillFeedElement");
+    ASSERT_EQ(feed.size(), 1u);
+    EXPECT_EQ(feed[0].arguments, (std::vector<net::CallArgument>{std::string("hawk"), std::string("falcon"),
+                                                                 std::string("Drone")}));
+    EXPECT_EQ(Calls(hawk, "ExplodeGlobal").size(), 1u);
+    EXPECT_EQ(manager->playerDeaths, 1);
+    EXPECT_EQ(drone->Get<game::StatsScript>()->deaths, 1);
+    EXPECT_EQ(manager->playerKills, 0) << "the kill is hawk's, counted on hawk's client";
+    ASSERT_EQ(manager->activeKillFeedElements.size(), 1u);
+    auto* line = manager->activeKillFeedElements[0]->Get<game::KillFeedElementMP>();
+    EXPECT_EQ(line->player1, "hawk");
+    EXPECT_EQ(line->player2, "falcon");
+    EXPECT_TRUE(manager->bayraktar->ActiveSelf()) << "the pilot watches from the observation drone";
+    EXPECT_EQ(ShownModel(*drone), -1) << "down until the respawn";
+
+    // The respawn sets the same drone up again, everywhere.
+    manager->Respawn();
+    ASSERT_TRUE(Until([&] { return Calls(hawk, "SetupUMPDrone").size() == 2; }));
+    EXPECT_EQ(ShownModel(*drone), 0);
+    EXPECT_EQ(drone->Get<game::DroneUniversalMP>()->currentDrone->Health, 100.0f);
+}
+
+TEST_F(MatchTest, AKillCreditOnTheKillersOwnClientPays250AndIsSyncedOnce) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t hawkDrone = RemoteDrone(hawk, 0, 0);
+    ASSERT_TRUE(Until([&] { return Copy(hawkDrone) != nullptr; }));
+    // hawk's drone died to falcon: hawk's client sends the credit to everybody, itself included.
+    hawk->SendCall(hawkDrone, "AddKillToPlayer", net::CallRecipients::Everyone, {Client().LocalActor()});
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "SyncKills").empty(); }));
+    EXPECT_EQ(Calls(hawk, "SyncKills").size(), 1u);
+    EXPECT_EQ(manager->playerKills, 1);
+    EXPECT_EQ(manager->playerMoney, 250);
+    EXPECT_EQ(drone->Get<game::StatsScript>()->kills, 1);
+    // The copy of hawk's drone is not credited here.
+    EXPECT_EQ(Copy(hawkDrone)->Get<game::StatsScript>()->kills, 0);
+}
+
+TEST_F(MatchTest, TheMastersCountdownEndsTheMatchForEveryPlayerWithResultsStored) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    manager->droneTickets = 3;
+    manager->maxDroneTickets = 3;
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t hawkDrone = RemoteDrone(hawk, 0, 0);
+    ASSERT_TRUE(Until([&] { return Copy(hawkDrone) != nullptr; }));
+
+    // Each second the master sends the pools on every player object; 3 drone tickets last 3 s.
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Menu", 15)) << "the match never ended";
+    hawk->DispatchEvents();
+    std::vector<int> dronePools;
+    for (auto& e : Calls(hawk, "SyncTickets"))
+        if (e.viewId == static_cast<uint32_t>(hawkDrone)) dronePools.push_back(std::get<int>(e.arguments[1]));
+    ASSERT_GE(dronePools.size(), 3u);
+    EXPECT_EQ(std::vector<int>(dronePools.begin(), dronePools.begin() + 3), (std::vector<int>{2, 1, 0}));
+    auto* prefs = Preferences(rt);
+    EXPECT_EQ(prefs->GetInt("MP_Round_Ended"), 1);
+    EXPECT_EQ(prefs->GetInt("Kills"), 0);
+    EXPECT_EQ(prefs->GetInt("Deaths"), 0);
+    EXPECT_EQ(prefs->GetInt("MP_Money"), 0);
+}
+
+TEST_F(MatchTest, WhenTheMasterLeavesTheNewMasterKeepsCountingDown) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    rt.RunFrames(2);
+    manager = game::FindGameManager(rt.GetScene());
+    ASSERT_NE(manager, nullptr);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    rt.RunFrames(30);
+    EXPECT_EQ(manager->droneTickets, 900) << "only the master counts";
+
+    hawk->LeaveRoom();
+    ASSERT_TRUE(Until([&] { return Client().IsMaster(); }));
+    ASSERT_TRUE(Until([&] { return manager->droneTickets <= 898; }, 5));
+    EXPECT_EQ(manager->soldierTickets, manager->droneTickets);
+}
+
+}  // namespace
