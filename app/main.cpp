@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/MatchJoin.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDir.h"
@@ -177,7 +178,15 @@ int main(int argc, char** argv) {
     CatchStopSignals();
     app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
-    if (!rt.LoadSceneNow(scene)) return 1;
+    app::MatchJoin* join = nullptr;
+    if (!cl.joinRoom.empty()) {
+        // A joining client waits in an empty scene until the room's master hands it the match.
+        auto system = std::make_unique<app::MatchJoin>(rt, cl.joinRegion, cl.joinRoom, cl.joinAs);
+        join = system.get();
+        rt.AddSystem(std::move(system));
+    } else if (!rt.LoadSceneNow(scene)) {
+        return 1;
+    }
 
     bool dumped = cl.dumpFile.empty();
     bool shot = cl.screenshotFile.empty();
@@ -195,6 +204,12 @@ int main(int argc, char** argv) {
         }
         if (options.headless) {
             rt.Frame(options.headlessFrameTime);
+            // A client in a room keeps pace with the other players: its frames take real time.
+            if (join) {
+                last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<float>(options.headlessFrameTime));
+                std::this_thread::sleep_until(last);
+            }
         } else {
             auto now = std::chrono::steady_clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
@@ -210,5 +225,9 @@ int main(int argc, char** argv) {
     if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal.load()));
     if (auto* prefs = rt.GetSystem<engine::PreferenceSystem>()) prefs->SaveNow();
     if (!dumped && !WriteDump(rt, cl.dumpFile)) return 1;
+    if (join && !join->Failure().empty()) {
+        std::fprintf(stderr, "strikefeed: %s\n", join->Failure().c_str());
+        return 1;
+    }
     return 0;
 }
