@@ -151,8 +151,13 @@ void DropperDrone::OnFirstFrame() {
 void DropperDrone::OnPhysicsStep() {
     engine::RigidBody* body = rb.Get();
     if (body) velocity = body->Velocity();
-    if (auto* input = engine::input::InputSystem::Of(GetRuntime()); input && input->KeyPressed("D"))
-        DropGrenade();
+    if (auto* input = engine::input::InputSystem::Of(GetRuntime()); input && input->KeyPressed("D")) {
+        // In a match the pilot's drop goes to every client, this one included.
+        if (auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get()); isMultiplayer && networked)
+            networked->RequestDrop();
+        else
+            DropGrenade();
+    }
     const float s = sensitivity;
     const engine::ui::Joystick* move = throttle_joystick.Get();
     const engine::ui::Joystick* turn = rotation_joystick.Get();

@@ -14,6 +14,8 @@ public:
     virtual bool IsOwnedHere() const = 0;
     // Tells the other clients which drop slot the pilot picked.
     virtual void SendDropSlot(int slot) = 0;
+    // Asks every client to drop a munition from the selected slot (the pilot's drop key).
+    virtual void RequestDrop() = 0;
 };
 
 class NetworkedMunition {

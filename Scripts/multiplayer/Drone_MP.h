@@ -69,6 +69,7 @@ public:
     bool IsMine() const;
     bool IsOwnedHere() const override;
     void SendDropSlot(int slot) override;
+    void RequestDrop() override { DropNade(); }
     // Set-up for warhead or munition `w` (not for the loitering munitions).
     void Arm(int w);
     void HandleDamage(float damage, int attacker, const std::string& attackerName);

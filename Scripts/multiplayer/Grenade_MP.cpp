@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/multiplayer/Drone_MP.h"
+#include "Scripts/multiplayer/SweptHit.h"
 #include "Scripts/shared/Vocabulary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -66,9 +67,24 @@ void Grenade_MP::DropGrenade(Vec3 velocity) {
     if (body) body->SetVelocity(velocity);
 }
 
+bool Grenade_MP::StruckOnTheWay() {
+    const Vec3 from = lastPosition_;
+    const bool tracked = tracking_;
+    tracking_ = true;
+    lastPosition_ = Object().Position();
+    if (!tracked) return false;
+    auto hit = SweptHit(GetRuntime(), Object(), from, lastPosition_);
+    if (hit) Object().SetPosition(*hit);
+    return hit.has_value();
+}
+
 void Grenade_MP::OnPhysicsStep() {
     engine::RigidBody* body = rb.Get();
     if (!body || isRGD5 || body->isKinematic) return;
+    if (!isExploded && (isRKG3 || isVog25 || is60mm) && StruckOnTheWay()) {
+        Explode();
+        return;
+    }
     const Vec3 forward = Object().Forward();
     float angle = 0;
     if (glm::length(forward) * glm::length(targetDirection) > 1e-15f)

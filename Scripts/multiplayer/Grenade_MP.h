@@ -45,6 +45,11 @@ public:
 
 private:
     engine::Routine Fuse();
+    // An impact munition falls tens of centimetres a step, further than it is wide: the path since the
+    // last step is checked, so that it cannot pass through the ground between two steps.
+    bool StruckOnTheWay();
+    bool tracking_ = false;
+    engine::Vec3 lastPosition_{0};
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Scripts/drones/NetworkedDrone.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -15,12 +16,18 @@ public:
     int index = 0;
     bool hasExploded = false;
 
+    void OnPhysicsStep() override;
     void OnContactBegin(const engine::Contact& contact) override;
 
     void ReleasedBy(NetworkedDrone& drone) override;
     void Drop(engine::Vec3) override {}
 
     static void Describe(engine::Describer<RocketMP>& d);
+
+private:
+    void Explode();
+    bool tracking_ = false;
+    engine::Vec3 lastPosition_{0};
 };
 
 }  // namespace game

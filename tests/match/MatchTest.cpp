@@ -6,6 +6,7 @@
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
+#include "Scripts/multiplayer/Grenade_MP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
 #include "Scripts/multiplayer/RocketMP.h"
 #include "Scripts/multiplayer/StatsScript.h"
@@ -13,6 +14,7 @@
 #include "app/Modules.h"
 #include "engine/core/Log.h"
 #include "engine/net/RoomsSystem.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/rooms/RoomsFixture.h"
@@ -82,10 +84,10 @@ protected:
     }
 
     // The calls `p` has heard of one method, in order.
-    static std::vector<net::RoomEvent> Calls(const Player& p, const std::string& method) {
+    static std::vector<net::RoomEvent> Calls(const Player& p, const std::string& method, uint32_t view = 0) {
         std::vector<net::RoomEvent> out;
         for (auto& e : p.Of(Kind::CallArrived))
-            if (e.method == method) out.push_back(e);
+            if (e.method == method && (view == 0 || e.viewId == view)) out.push_back(e);
         return out;
     }
 
@@ -287,6 +289,89 @@ TEST_F(MatchTest, WhenTheMasterLeavesTheNewMasterKeepsCountingDown) {
     ASSERT_TRUE(Until([&] { return Client().IsMaster(); }));
     ASSERT_TRUE(Until([&] { return manager->droneTickets <= 898; }, 5));
     EXPECT_EQ(manager->soldierTickets, manager->droneTickets);
+}
+
+TEST_F(MatchTest, AKamikazeBlastDamagesANearbyDroneThroughItsOwnerWithTheDistanceRule) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t hawkDrone = RemoteDrone(hawk, 0, 0);
+    ASSERT_TRUE(Until(
+        [&] { return Copy(hawkDrone) && Copy(hawkDrone)->Get<game::DroneUniversalMP>()->currentDrone; }));
+    game::Drone_MP* target = Copy(hawkDrone)->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    game::Drone_MP* own = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+
+    own->Object().SetPosition(target->Object().Position() + Vec3(3, 0, 0));
+    rt.RunFrames(1);
+    const float r = own->infantryDamageMP;
+    ASSERT_EQ(r, 110.0f) << "the first warhead's blast reach against players";
+    const float d = glm::length(target->Object().Position() - own->Object().Position());
+    drone->Get<game::DroneUniversalMP>()->Explode();
+
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "ExplodeGlobal").empty(); }));
+    auto hits = Calls(hawk, "HandleDamage");
+    ASSERT_EQ(hits.size(), 1u) << "one hit however many shapes the drone has";
+    EXPECT_EQ(hits[0].viewId, hawkDrone);
+    EXPECT_FLOAT_EQ(std::get<float>(hits[0].arguments[0]), r * (1 - d / r));
+    EXPECT_EQ(std::get<int>(hits[0].arguments[1]), Client().LocalActor());
+    EXPECT_EQ(std::get<std::string>(hits[0].arguments[2]), "falcon");
+    EXPECT_EQ(target->Health, target->MaxHealth) << "a copy's health is its owner's to change";
+}
+
+TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReportsTheBlast) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* bomber = SpawnOwnDrone("BOMBER", 2);  // RKG-3: impact fuse
+    ASSERT_NE(bomber, nullptr);
+    const uint32_t ownView = static_cast<uint32_t>(bomber->Get<net::NetworkView>()->viewId);
+    const uint32_t hawkDrone = RemoteDrone(hawk, 1, 2);
+    ASSERT_TRUE(Until(
+        [&] { return Copy(hawkDrone) && Copy(hawkDrone)->Get<game::DroneUniversalMP>()->currentDrone; }));
+
+    auto grenades = [&] { return rt.GetScene().FindComponents<game::Grenade_MP>().size(); };
+    auto* own = bomber->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    own->DropNade();
+    EXPECT_EQ(grenades(), 1u);
+    ASSERT_TRUE(Until([&] { return !Calls(hawk, "ExplodeOnPositionGlobal").empty(); }, 15));
+    auto blast = Calls(hawk, "ExplodeOnPositionGlobal");
+    ASSERT_EQ(blast.size(), 1u);
+    EXPECT_EQ(blast[0].viewId, ownView);
+    EXPECT_EQ(std::get<int>(blast[0].arguments[1]), 2);
+    EXPECT_EQ(Calls(hawk, "DropNadeAll").size(), 1u);
+    EXPECT_LT(std::get<Vec3>(blast[0].arguments[0]).y, own->Object().Position().y - 5) << "it fell first";
+    // hawk's drone hangs beside this one: the owner's grenade hit it.
+    ASSERT_EQ(Calls(hawk, "HandleDamage", hawkDrone).size(), 1u);
+
+    // hawk's drop: this client's copy of the grenade falls and goes off too, but reports nothing.
+    hawk->SendCall(hawkDrone, "DropNadeAll", net::CallRecipients::Everyone, {});
+    ASSERT_TRUE(Until([&] { return grenades() == 1; }));
+    ASSERT_TRUE(Until([&] { return grenades() == 0; }, 15)) << "the copy never went off";
+    rt.RunFrames(5);
+    hawk->DispatchEvents();
+    EXPECT_EQ(Calls(hawk, "ExplodeOnPositionGlobal").size(), 1u);
+    EXPECT_EQ(Calls(hawk, "HandleDamage").size(), 1u) << "a copy's blast hurts nobody";
+
+    // A rocket from the launcher, fired at the ground.
+    own->Object().SetActive(false);
+    manager->SetDroneType("LAUNCHER");
+    manager->SelectArmament(0);
+    bomber->Get<game::DroneUniversalMP>()->InitiateRespawn(manager->droneInt, manager->droneSelected);
+    rt.RunFrames(2);
+    auto* launcher = bomber->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    ASSERT_EQ(ShownModel(*bomber), 2);
+    launcher->Object().SetEulerAngles(Vec3(70, 0, 0));
+    rt.RunFrames(1);
+    launcher->LaunchRocket();
+    ASSERT_TRUE(Until([&] { return Calls(hawk, "ExplodeOnPositionGlobal").size() == 2; }, 15));
+    EXPECT_EQ(Calls(hawk, "LaunchRocketAll").size(), 1u);
+    EXPECT_EQ(std::get<int>(Calls(hawk, "ExplodeOnPositionGlobal")[1].arguments[1]), 0);
+    rt.RunFrames(5);
+    EXPECT_TRUE(rt.GetScene().FindComponents<game::RocketMP>().empty()) << "the rocket goes with its blast";
 }
 
 }  // namespace

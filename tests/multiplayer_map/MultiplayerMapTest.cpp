@@ -2,6 +2,8 @@
 // soldier can walk into and hide in, and the one control it holds until a match runs there.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,11 +189,18 @@ TEST_F(MultiplayerMapTest, HouseWallsBlockTheViewAndTheBlastFromOutside) {
 
 TEST_F(MultiplayerMapTest, TheOnlyControlIsLeaveWhichGoesBackToTheMenu) {
     ASSERT_TRUE(loaded) << firstError;
-    // The settings panel's controls are there for the stored settings, hidden; only LEAVE shows.
-    auto buttons = rt.GetScene().FindComponents<ui::Button>();
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(buttons[0]->Object().Path(), "/Match HUD/Leave");
-    buttons[0]->Click();
+    // The settings panel's controls are there for the stored settings, hidden; LEAVE shows, and so does
+    // the match's side choice while nobody has picked a side.
+    std::set<std::string> shown;
+    ui::Button* leave = nullptr;
+    for (ui::Button* b : rt.GetScene().FindComponents<ui::Button>()) {
+        shown.insert(b->Object().Path());
+        if (b->Object().Path() == "/Match HUD/Leave") leave = b;
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"/Match HUD/Leave", "/Match UI/Team Selection/Soldiers",
+                                            "/Match UI/Team Selection/Drones"}));
+    ASSERT_NE(leave, nullptr);
+    leave->Click();
     EXPECT_TRUE(game_test::WaitForScene(rt, "Menu", 20)) << "still in " << rt.GetScene().Name();
 }
 

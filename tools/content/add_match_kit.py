@@ -117,6 +117,24 @@ def drone_mp(model, health, explosive, blasts, soldier_damage, distance, force, 
     return c
 
 
+def hud_button(name, target, component, method, extra=None):
+    c = {"name": name, "components": [{"type": "Button", "onClick": [
+        {"target": ref(target), "component": component, "method": method}]}]}
+    if extra:
+        c.update(extra)
+    return c
+
+
+def next_button(model):
+    # The bomber's HUD has no Next button of its own: it offers the next sortie once the hooks are empty.
+    return {"name": "Next Button", "active": False,
+            "components": [widget([1, 0], [-60, 260], [240, 110], [1, 0]), {"type": "Image", "color": BUTTON},
+                           {"type": "Button", "onClick": [{"target": ref("."), "component": "DroneUniversalMP",
+                                                           "method": "ChooseNext"}]}],
+            "children": [{"name": "Text", "components": [fill(), {"type": "TextLabel", "text": "NEXT",
+                                                                  "fontSize": 34, "color": TEXT}]}]}
+
+
 def mp_drone(grenades, rockets):
     stream = {"type": "TransformStream"}
     models = [
@@ -138,6 +156,16 @@ def mp_drone(grenades, rockets):
         {"template": "Lancet", "name": "Lancet", "active": False, "layer": "Drone",
          "components": [drone_mp("Lancet", 80, True, ["Explosion TBG7V"], [120], [12], [9], camera="Camera"), stream]},
     ]
+    # The HUD buttons go through the match: drops and launches reach every client, the menu button
+    # stores the match results, and Next waits for the respawn instead of removing the drone.
+    menu = hud_button("Menu Button", ".", "DroneUniversalMP", "MainMenu")
+    models[0]["children"] = [{"name": "HUD", "children": [menu]}]
+    models[1]["children"] = [{"name": "HUD", "children": [
+        hud_button("Drop Button", "Bomber", "Drone_MP", "DropNade"), next_button("Bomber")]}]
+    models[1]["components"][0]["nextButton"] = ref("Bomber/HUD/Next Button")
+    models[2]["children"] = [{"name": "HUD", "children": [
+        menu, hud_button("Launch Button", "Launcher", "Drone_MP", "LaunchRocket"),
+        hud_button("Next Button", ".", "DroneUniversalMP", "ChooseNext")]}]
     return {"template": "MP-Drone",
             "comment": "A drone pilot in a match: the networked root with the pilot's record and one model "
                        "per drone type (0 kamikaze, 1 bomber, 2 rocket launcher, 3 Switchblade, 4 Lancet), "
