@@ -2,9 +2,8 @@
 // soldier can walk into and hide in, and the one control it holds until a match runs there.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
