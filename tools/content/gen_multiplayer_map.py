@@ -38,7 +38,7 @@ VILLAGE = (0.0, 0.0)
 VILLAGE_RADIUS = 58  # flat ground: the houses' floors lie level
 STREET = [(0, -72), (0, -20), (0, 10), (0, 38)]
 LANE = [(-46, 8), (-18, 8), (18, 8), (48, 12), (90, 20)]
-TRACK = [(0, 38), (4, 70), (2, 108), (0, 146)]  # the field track from the soldiers' side into the village
+TRACK = [(0, 38), (-8, 40), (-10, 56), (-4, 80), (2, 108), (0, 146)]  # the field track from the soldiers' side into the village
 
 HUMAN_SPAWN = (0.0, 112.0)
 NORMAL_SPAWN = (0.0, 24.0, -124.0)  # kamikaze and launcher drones
@@ -47,7 +47,10 @@ LANCET_SPAWN = (18.0, 110.0, -140.0)  # loitering munitions: far out and high
 
 # Houses. Sizes are outside measurements; the front (local -z) holds the door.
 FLOOR_TOP = 0.2   # a step the soldiers walk up without jumping
-WALL_TOP = 3.0
+STOREY = 3.0      # floor to floor
+WALL_TOP = FLOOR_TOP + STOREY - 0.2  # of a single-storey house
+SLAB = 0.25       # the upper floor's thickness
+RISE, TREAD, STAIR_WIDTH = 0.25, 0.28, 1.0  # stair steps the soldiers climb without jumping
 WALL = 0.4        # thick enough that nothing passes through between two physics steps
 DOOR = (1.2, 2.2)  # width, height
 WINDOW = (1.0, 1.0, 2.1)  # width, sill and head above the floor
@@ -60,12 +63,17 @@ KINDS = {
     "Cottage": (7.0, 5.6, [(0.9, "door"), (-1.8, "window")], [(0.0, "window")], [(0.0, "window")], []),
     "Barn": (11.0, 7.2, [(0.0, "wide door")], [(-3.4, "door"), (2.4, "window")], [(0.0, "window")],
              [(-1.2, "window"), (1.4, "window")]),
+    "Two-Storey House": (9.0, 7.0, [(-2.0, "door"), (1.6, "window")], [(2.6, "window")], [(0.0, "window")],
+                         [(0.0, "window")]),
 }
+# The upper storey's windows (front, back, left, right); its stair climbs along the back wall from the left.
+UPPER = {"Two-Storey House": ([(-2.4, "window"), (2.0, "window")], [(-2.4, "window"), (2.6, "window")],
+                              [(0.0, "window")], [(-1.0, "window"), (1.2, "window")])}
 BUILDINGS = [  # name, kind, x, z, yaw (yaw turns the front towards the street)
     ("House 1", "House", -14, 22, 270), ("House 2", "House", 14.5, 26, 90),
     ("House 3", "Cottage", -13.5, -4, 270), ("House 4", "House", 15, -9, 90),
     ("Barn", "Barn", -19, -32, 270), ("House 5", "Cottage", 14, -34, 90),
-    ("House 6", "House", 0, 46, 0), ("House 7", "Cottage", 34, 4, 180),
+    ("House 6", "Two-Storey House", 0, 47, 0), ("House 7", "Cottage", 34, -1, 180),
 ]
 PLASTER = ["#b9ae93", "#a89f86", "#c2b79c", "#9f9a87", "#b3a48a"]
 ROOFS = ["#8e5b45", "#7b5544", "#5d5f5c", "#866049", "#6a5a4c"]
@@ -113,6 +121,7 @@ def terrain():
     # Fields and trodden patches on the level ground, off the roads and out of the village.
     rnd = random.Random(17)
     fields = ["#9c9460", "#a89f68", "#7c7a48", "#857553", "#5f7040"]
+    placed = []  # fields never overlap: two flat boxes at one height flicker where they cross
     for i in range(18):
         for _ in range(60):
             x, z = rnd.uniform(-135, 135), rnd.uniform(-135, 135)
@@ -121,6 +130,9 @@ def terrain():
                 continue
             if any(hill_height(x + sx * w / 2, z + sz * d / 2) > 0 for sx in (-1, 0, 1) for sz in (-1, 0, 1)):
                 continue
+            if any(math.hypot(x - px, z - pz) < (math.hypot(w, d) + pr) / 2 for px, pz, pr in placed):
+                continue
+            placed.append((x, z, math.hypot(w, d)))
             parts.append(part("box", (w, 0.04, d), (x, 0.0, z), fields[i % len(fields)], rot=(0, rnd.uniform(-25, 25), 0)))
             break
     # Trodden earth and worn grass between the houses, in overlapping patches rather than one disc.
@@ -155,9 +167,10 @@ def opening(kind):
     return WINDOW[0], WINDOW[1], WINDOW[2]
 
 
-def wall(name, axis, fixed, start, end, holes, color):
-    """One wall as one object: a solid box for each stretch between holes and a box below and above each
-    hole. axis "x" runs the wall along x at z = fixed, "z" along z at x = fixed."""
+def wall(name, axis, fixed, start, end, holes, color, base=FLOOR_TOP, top_y=WALL_TOP):
+    """One storey of a wall as one object: a solid box for each stretch between holes and a box below and
+    above each hole, from the floor top `base` up to `top_y`. axis "x" runs the wall along x at z = fixed,
+    "z" along z at x = fixed."""
     parts, shapes = [], []
 
     def block(a0, a1, y0, y1, c=color):
@@ -176,30 +189,30 @@ def wall(name, axis, fixed, start, end, holes, color):
         w, bottom, top = opening(kind)
         a0, a1 = offset - w / 2, offset + w / 2
         assert start + 0.3 <= a0 and a1 <= end - 0.3, (name, offset, kind)
-        block(cursor, a0, FLOOR_TOP, WALL_TOP)
-        block(a0, a1, FLOOR_TOP, FLOOR_TOP + bottom)
-        block(a0, a1, FLOOR_TOP + top, WALL_TOP)
+        block(cursor, a0, base, top_y)
+        block(a0, a1, base, base + bottom)
+        block(a0, a1, base + top, top_y)
         # A dark lintel over doors and a sill under windows, drawn only.
         trim = (a1 - a0 + 0.1, 0.12, WALL + 0.08)
-        y = FLOOR_TOP + (top + 0.06 if bottom == 0 else bottom - 0.04)
+        y = base + (top + 0.06 if bottom == 0 else bottom - 0.04)
         size = trim if axis == "x" else (trim[2], trim[1], trim[0])
         centre = (offset, y, fixed) if axis == "x" else (fixed, y, offset)
         parts.append(part("box", size, centre, TRIM))
         cursor = a1
-    block(cursor, end, FLOOR_TOP, WALL_TOP)
+    block(cursor, end, base, top_y)
     return obj(name, tag="Prop", comps=[mesh(parts)] + shapes)
 
 
-def roof(w, d, wall_color, roof_color):
+def roof(w, d, wall_color, roof_color, wall_top=WALL_TOP):
     """A gable roof over the length: one convex collider for the whole roof body (it is the ceiling too),
     the gable ends drawn as a triangular prism and the two roof planes as slabs."""
     slope = math.tan(math.radians(PITCH))
     rise = (d / 2) * slope
-    ye, yr = WALL_TOP - EAVES * slope, WALL_TOP + rise
+    ye, yr = wall_top - EAVES * slope, wall_top + rise
     xe, ze = w / 2 + EAVES, d / 2 + EAVES
     points = [[sx * xe, ye, sz * ze] for sx in (-1, 1) for sz in (-1, 1)] + [[sx * xe, yr, 0] for sx in (-1, 1)]
     # A three-sided cylinder laid along x: its apex points up, its base lies on the wall tops.
-    gable = part("cylinder", (rise / 0.75, w, d / 0.866), (0, WALL_TOP + 0.25 * rise / 0.75, 0), wall_color,
+    gable = part("cylinder", (rise / 0.75, w, d / 0.866), (0, wall_top + 0.25 * rise / 0.75, 0), wall_color,
                  rot=(0, 0, 90), seg=3)
     run = math.hypot(ze, yr - ye)
     slabs = []
@@ -222,18 +235,26 @@ def building(name, kind, x, z, yaw, index):
         # The floor slab reaches below the ground so no gap opens under the walls.
         obj("Floor", tag="Ground", layer="Ground", comps=[
             mesh([part("box", (w, FLOOR_TOP + 0.3, d), (0, (FLOOR_TOP - 0.3) / 2, 0), FLOOR),
-                  part("box", (w + 0.2, 0.35, d + 0.2), (0, 0.05, 0), "#7f786a")], castShadows=False),
+                  # A plinth round the foot of the walls, kept below the floor's top.
+                  part("box", (w + 0.2, 0.3, d + 0.2), (0, 0.0, 0), "#7f786a")], castShadows=False),
             box_shape((w, FLOOR_TOP + 0.3, d), (0, (FLOOR_TOP - 0.3) / 2, 0))]),
-        wall("Wall Front", "x", -hz + WALL / 2, -hx, hx, [(-o, k) for o, k in front], color),
-        wall("Wall Back", "x", hz - WALL / 2, -hx, hx, back, color),
-        wall("Wall Left", "z", -hx + WALL / 2, -hz + WALL, hz - WALL, left, color),
-        wall("Wall Right", "z", hx - WALL / 2, -hz + WALL, hz - WALL, right, color),
-        roof(w, d, color, roof_color),
     ]
+    upper = UPPER.get(kind)
+    storeys = [("", front, back, left, right)] + ([(" Upper", *upper)] if upper else [])
+    for s, (suffix, f, b, l, r) in enumerate(storeys):
+        base = FLOOR_TOP + s * STOREY
+        top_y = base + STOREY if s + 1 < len(storeys) else base + STOREY - 0.2
+        kids += [wall("Wall Front" + suffix, "x", -hz + WALL / 2, -hx, hx, [(-o, k) for o, k in f], color, base, top_y),
+                 wall("Wall Back" + suffix, "x", hz - WALL / 2, -hx, hx, b, color, base, top_y),
+                 wall("Wall Left" + suffix, "z", -hx + WALL / 2, -hz + WALL, hz - WALL, l, color, base, top_y),
+                 wall("Wall Right" + suffix, "z", hx - WALL / 2, -hz + WALL, hz - WALL, r, color, base, top_y)]
+    kids.append(roof(w, d, color, roof_color, top_y))
+    if upper:
+        kids += stair(hx, hz)
     # The way in: an empty marker on the floor in the front door's opening.
     door, door_kind = next((o, k) for o, k in front if "door" in k)
     kids.append(obj("Door", pos=(-door, FLOOR_TOP, -hz + WALL / 2)))
-    # Inside: a door leaf standing open against the wall, a table and a shelf to crouch behind.
+    # Inside: a door leaf standing open beside the doorway and a table in the far corner.
     inner = [part("box", (0.08, DOOR[1] - 0.05, 0.95), (0, DOOR[1] / 2, 0), DOOR_DARK)]
     kids.append(obj("Door Leaf", tag="Prop", pos=(-door - opening(door_kind)[0] / 2 - 0.1, FLOOR_TOP, -hz + WALL + 0.5),
                     comps=[mesh(inner), box_shape((0.08, DOOR[1] - 0.05, 0.95), (0, DOOR[1] / 2, 0))]))
@@ -242,6 +263,37 @@ def building(name, kind, x, z, yaw, index):
     kids.append(obj("Table", tag="Prop", pos=(hx - WALL - 1.2, FLOOR_TOP, hz - WALL - 0.9),
                     comps=[mesh(table), box_shape((1.4, 0.8, 0.8), (0, 0.4, 0))]))
     return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), children=kids)
+
+
+def stair(hx, hz):
+    """A straight stair along the back wall, from a metre off the left wall up to the upper floor, whose
+    slab leaves the stairwell open above it and carries a rail along the well's edge."""
+    steps = round(STOREY / RISE)
+    x0, z1 = -hx + WALL + 1.0, hz - WALL
+    x1, z0 = x0 + steps * TREAD, z1 - STAIR_WIDTH
+    parts, shapes = [], []
+    for k in range(steps - 1):  # the last step is the upper floor itself
+        size, centre = (TREAD, (k + 1) * RISE, STAIR_WIDTH), (x0 + (k + 0.5) * TREAD, FLOOR_TOP + (k + 1) * RISE / 2, (z0 + z1) / 2)
+        parts.append(part("box", size, centre, "#7a6a55" if k % 2 else "#837259"))
+        shapes.append(box_shape(size, centre))
+    x1 -= TREAD
+    upper_top = FLOOR_TOP + STOREY
+    y = upper_top - SLAB / 2
+    inner = (-hx + WALL, hx - WALL, -hz + WALL, hz - WALL)
+    slab = [((inner[1] - inner[0], SLAB, z0 - inner[2]), ((inner[0] + inner[1]) / 2, y, (inner[2] + z0) / 2)),
+            ((inner[1] - x1, SLAB, z1 - z0), ((x1 + inner[1]) / 2, y, (z0 + z1) / 2)),
+            ((x0 - inner[0], SLAB, z1 - z0), ((inner[0] + x0) / 2, y, (z0 + z1) / 2))]
+    floor = obj("Upper Floor", tag="Ground", layer="Ground", comps=[
+        mesh([part("box", size, centre, FLOOR) for size, centre in slab], castShadows=False)] + [
+        box_shape(size, centre) for size, centre in slab])
+    rail = [part("box", (x1 - x0, 0.08, 0.08), ((x0 + x1) / 2, upper_top + 1.0, z0 - 0.04), TRIM)] + [
+        part("box", (0.07, 1.0, 0.07), (x, upper_top + 0.5, z0 - 0.04), TRIM) for x in (x0 + 0.1, (x0 + x1) / 2, x1 - 0.05)]
+    return [obj("Stair", tag="Prop", comps=[mesh(parts)] + shapes),
+            floor,
+            obj("Rail", tag="Prop", comps=[mesh(rail), box_shape((x1 - x0, 1.05, 0.08), ((x0 + x1) / 2, upper_top + 0.52, z0 - 0.04))]),
+            # Where a soldier starts up the stair and where he steps off it.
+            obj("Stair Foot", pos=(x0 - 0.5, FLOOR_TOP, (z0 + z1) / 2)),
+            obj("Stair Head", pos=(x1 + 0.8, upper_top, (z0 + z1) / 2))]
 
 
 def local_to_world(x, z, yaw, lx, lz):
@@ -349,7 +401,7 @@ def cover():
         kids.append(obj(f"Yard Wall {i + 1}", template="Brick Wall", pos=(x, 0, z), rot=(0, yaw, 0)))
     # Sandbag positions facing south, where the drones come from, and one by the soldiers' track.
     for i, (x, z, yaw) in enumerate([(-8, -58, 0), (-3.5, -60, 20), (9, -60, -15), (-34, -48, 30), (36, -46, -30),
-                                     (5, 62, 180), (-5, 64, 160)]):
+                                     (6, 62, 180), (12, 63, 165)]):
         kids.append(obj(f"Sandbags {i + 1}", template="Sandbag Wall", pos=(x, 0, z), rot=(0, yaw, 0)))
     kids.append(trench("Trench East", 56, -18, 16, 100))
     kids.append(trench("Trench West", -54, -14, 12, -95))
@@ -457,12 +509,13 @@ def leave_button():
 def check_layout():
     for name, kind, x, z, yaw in BUILDINGS:
         w, d = KINDS[kind][:2]
-        for sx in (-1, 1):
-            for sz in (-1, 1):
-                px, pz = local_to_world(x, z, yaw, sx * (w / 2 + 1), sz * (d / 2 + 1))
+        nx, nz = int(w) + 3, int(d) + 3
+        for i in range(nx + 1):
+            for j in range(nz + 1):
+                px, pz = local_to_world(x, z, yaw, (i / nx - 0.5) * (w + 2), (j / nz - 0.5) * (d + 2))
                 if hill_height(px, pz) > 0:
                     raise SystemExit(f"{name} stands on a slope at ({px:.1f}, {pz:.1f}); houses need level ground")
-                if near_road(px, pz, 0.5):
+                if any(near(pts, px, pz, width / 2) for pts, width in ((STREET, 7), (LANE, 5), (TRACK, 4))):
                     raise SystemExit(f"{name} stands on a road at ({px:.1f}, {pz:.1f})")
     if any(math.hypot(x, z) > VILLAGE_RADIUS or hill_height(x, z) > 0 for _, _, x, z, _ in BUILDINGS):
         raise SystemExit("a house lies outside the level village ground")
