@@ -223,6 +223,7 @@ SceneObject* CreateNetworked(engine::Runtime& runtime, const std::string& name, 
 
 void GameManager::SpawnHuman() {
     Show(mainCamera, false);
+    Show(customization_Human, false);
     SceneObject* soldier = CreateNetworked(GetRuntime(), soldierName, humanSpawn.Get());
     if (!soldier) {
         engine::log::Error("the match has no soldier \"" + soldierName + "\" to spawn");
@@ -234,6 +235,7 @@ void GameManager::SpawnHuman() {
 
 void GameManager::SpawnDrone() {
     Show(mainCamera, false);
+    Show(customization_Drone, false);
     SceneObject* drone = CreateNetworked(GetRuntime(), droneName, droneSpawn.Get());
     if (!drone) {
         engine::log::Error("the match has no drone \"" + droneName + "\" to spawn");

@@ -57,7 +57,7 @@ def label(name, text, pos, size, font_size, anchor=(0.5, 0.5), color=TEXT, align
             {"type": "TextLabel", "text": text, "fontSize": font_size, "alignment": align, "color": color}]}
 
 
-def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), target="/Game Manager"):
+def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), target="/Game Manager", font=34):
     binding = {"target": ref(target), "method": method}
     if argument is not None:
         binding["argument"] = argument
@@ -65,7 +65,7 @@ def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), targ
                                          {"type": "Image", "color": BUTTON},
                                          {"type": "Button", "onClick": [binding]}],
             "children": [{"name": "Text", "components": [fill(), {"type": "TextLabel", "text": text,
-                                                                  "fontSize": 34, "color": TEXT}]}]}
+                                                                  "fontSize": font, "color": TEXT}]}]}
 
 
 # ---- the networked munitions ----
@@ -195,7 +195,7 @@ def drone_customisation():
     types = ["KAMIKAZE", "BOMBER", "LAUNCHER", "SWITCHBLADE", "LANCET"]
     children = [label("Title", "DRONE", [0, 250], [900, 70], 44)]
     for i, t in enumerate(types):
-        children.append(button(t.title(), t, [-360 + i * 180, 140], [170, 90], "SetDroneType", t))
+        children.append(button(t.title(), t, [-376 + i * 188, 140], [180, 90], "SetDroneType", t, font=24))
     children.append(label("Armament Caption", "ARMAMENT", [0, 30], [900, 60], 34))
     for i in range(4):
         children.append(button("Armament %d" % (i + 1), str(i + 1), [-270 + i * 180, -50], [170, 90],
@@ -215,11 +215,12 @@ def soldier_customisation():
 
 
 def ticket_bar(name, caption, x):
-    return {"name": name, "components": [widget([0.5, 1], [x, -50], [420, 36]),
+    # Below the flying drone's clock, which sits at the top centre of its HUD.
+    return {"name": name, "components": [widget([0.5, 1], [x, -110], [360, 30]),
                                          {"type": "Image", "color": [0, 0, 0, 0.45]}],
             "children": [{"name": "Fill", "components": [fill(), {"type": "Image", "color": BLUE,
                                                                   "fillMethod": "Horizontal"}]},
-                         label("Caption", caption, [0, -40], [420, 40], 26)]}
+                         label("Caption", caption, [0, -34], [360, 36], 24)]}
 
 
 def kill_feed():
@@ -239,7 +240,7 @@ def kill_feed():
 def match_ui():
     return {"name": "Match UI", "components": [{"type": "Canvas", "sortOrder": 25}],
             "children": [team_selection(), drone_customisation(), soldier_customisation(),
-                         ticket_bar("Soldier Tickets", "SOLDIERS", -240), ticket_bar("Drone Tickets", "DRONES", 240),
+                         ticket_bar("Soldier Tickets", "SOLDIERS", -200), ticket_bar("Drone Tickets", "DRONES", 200),
                          kill_feed()]}
 
 
