@@ -28,7 +28,7 @@ RED = [0.86, 0.16, 0.12, 1]
 BLUE = [0.2, 0.55, 1, 1]
 
 LINE = "/Match UI/Kill Feed/Kill Line"
-ADDED = ["Game Manager", "Match UI", "Observation Drone"]
+ADDED = ["Game Manager", "Match UI", "Observation Drone", "Pause Menu"]
 
 
 def load(name):
@@ -256,6 +256,27 @@ def observation_drone():
                 label("Respawn Time", "", [0, 230], [600, 60], 34, anchor=(0.5, 0))]}]}
 
 
+def pause_menu():
+    # The missions' pause menu; in a match it leaves game time running and its way out ends the match
+    # for this player with the results stored.
+    leave = {"type": "Button", "onClick": [{"target": ref("/Game Manager"), "method": "MainMenu"}]}
+    return {"template": "Pause Menu", "name": "Pause Menu",
+            "children": [{"name": "Settings Panel", "components": [
+                             {"type": "SavedSettings", "freezesTime": False, "followFlyingDrone": True}]},
+                         {"name": "Pause Panel", "children": [{"name": "Window", "children": [
+                             {"name": "Main Menu", "components": [leave]}]}]}]}
+
+
+def leave_through_the_match(scene):
+    # The map's LEAVE button goes through the match manager, which stores the results first.
+    hud = next((o for o in scene["objects"] if o.get("name") == "Match HUD"), None)
+    for child in (hud or {}).get("children", []):
+        if child.get("name") == "Leave":
+            for c in child.get("components", []):
+                if c.get("type") == "Button":
+                    c["onClick"] = [{"target": ref("/Game Manager"), "method": "MainMenu"}]
+
+
 def game_manager():
     gm = {"type": "GameManager", "customization_Drone": ref("/Match UI/Drone Customisation"),
           "customization_Human": ref("/Match UI/Soldier Customisation"),
@@ -277,7 +298,8 @@ def main():
     with open(SCENE) as f:
         scene = json.load(f)
     scene["objects"] = [o for o in scene["objects"] if o.get("name") not in ADDED]
-    scene["objects"] += [game_manager(), match_ui(), observation_drone()]
+    scene["objects"] += [game_manager(), match_ui(), observation_drone(), pause_menu()]
+    leave_through_the_match(scene)
     with open(SCENE, "w") as f:
         f.write(dumps(scene) + "\n")
 
