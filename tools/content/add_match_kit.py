@@ -268,8 +268,16 @@ def pause_menu():
 
 
 def leave_through_the_match(scene):
-    # The map's LEAVE button goes through the match manager, which stores the results first.
+    # The map's LEAVE button goes through the match manager, which stores the results first. It belongs
+    # to the overview: it goes under the overview camera, which the spawn switches off, so it never
+    # covers a flying drone's HUD (whose own MENU button leaves the match the same way).
+    camera = next(o for o in scene["objects"] if o.get("name") == "Main Camera")
     hud = next((o for o in scene["objects"] if o.get("name") == "Match HUD"), None)
+    if hud is None:
+        hud = next((c for c in camera.get("children", []) if c.get("name") == "Match HUD"), None)
+    else:
+        scene["objects"].remove(hud)
+        camera.setdefault("children", []).append(hud)
     for child in (hud or {}).get("children", []):
         if child.get("name") == "Leave":
             for c in child.get("components", []):
