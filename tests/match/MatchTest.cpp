@@ -17,6 +17,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/TextLabel.h"
 #include "tests/rooms/RoomsFixture.h"
 #include "tests/support/GameRuntime.h"
 
@@ -163,6 +164,11 @@ TEST_F(MatchTest, ASpawnedDroneShowsItsModelOnEveryClientAndALateJoinerRebuildsI
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->IsMine());
     EXPECT_FALSE(model->camera.Get() && model->camera->ActiveSelf()) << "a copy's camera is off";
+    ASSERT_NE(model->nameTagText.Get(), nullptr);
+    EXPECT_EQ(model->nameTagText->text, "hawk");
+    EXPECT_TRUE(model->nameTag->ActiveSelf()) << "the other players see the pilot's name";
+    auto* ownModel = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    EXPECT_FALSE(ownModel->nameTag->ActiveSelf()) << "the pilot does not see his own name";
     EXPECT_FALSE(manager->bayraktar->ActiveSelf()) << "own drone flying: no observation drone";
 
     // A late joiner is replayed both set-ups and names, in order.

@@ -105,13 +105,24 @@ BLASTS = ["Explosion PG-7V", "Explosion TBG7V", "Explosion PG7VR", "Explosion OF
 MUNITION_BLASTS = ["Explosion VOG-25", "Explosion RGD-5", "Explosion RKG-3", "Explosion 60mm"]
 
 
+def name_tag():
+    # The pilot's name over the drone, turned to whoever looks; hidden until the name arrives, and never
+    # shown to the pilot himself.
+    return {"name": "Name Tag", "active": False, "position": [0, 1.2, 0],
+            "components": [{"type": "Canvas", "worldSpace": True, "size": [500, 90], "metresPerUnit": 0.008},
+                           {"type": "UIFaceCameraWorldSpace"}],
+            "children": [{"name": "Text", "components": [
+                {"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                {"type": "TextLabel", "text": "", "fontSize": 60, "alignment": "Center", "color": "#f2efe6"}]}]}
+
+
 def drone_mp(model, health, explosive, blasts, soldier_damage, distance, force, warheads=None, camera="FPV Camera"):
     # References in the template start at the networked root, so a model's own parts go by its name.
     c = {"type": "Drone_MP", "Health": health, "isExplosive": explosive, "explosions": blasts,
          "infantryDamagesMP": soldier_damage, "explosionDistance": distance, "explosionForce": force,
          "infantryMaskMP": ["Default", "Drone"], "rotorsSource": ref(model), "soundsSource": ref(model),
          "mainDrone": ref("."), "hud": ref(model + "/HUD"), "camera": ref(model + "/" + camera),
-         "rb": ref(model)}
+         "rb": ref(model), "nameTag": ref(model + "/Name Tag"), "nameTagText": ref(model + "/Name Tag/Text")}
     if warheads:
         c["warhead"] = [ref(model + "/" + w) for w in warheads]
     return c
@@ -166,6 +177,8 @@ def mp_drone(grenades, rockets):
     models[2]["children"] = [{"name": "HUD", "children": [
         menu, hud_button("Launch Button", "Launcher", "Drone_MP", "LaunchRocket"),
         hud_button("Next Button", ".", "DroneUniversalMP", "ChooseNext")]}]
+    for m in models:
+        m.setdefault("children", []).append(name_tag())
     return {"template": "MP-Drone",
             "comment": "A drone pilot in a match: the networked root with the pilot's record and one model "
                        "per drone type (0 kamikaze, 1 bomber, 2 rocket launcher, 3 Switchblade, 4 Lancet), "
