@@ -244,6 +244,14 @@ TEST_F(MatchTest, AKillCreditOnTheKillersOwnClientPays250AndIsSyncedOnce) {
     EXPECT_EQ(drone->Get<game::StatsScript>()->kills, 1);
     // The copy of hawk's drone is not credited here.
     EXPECT_EQ(Copy(hawkDrone)->Get<game::StatsScript>()->kills, 0);
+
+    // The room takes a drone's record from its owner alone: hawk cannot count a kill on falcon's drone.
+    const uint32_t ownView = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    hawk->SendCall(ownView, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    ASSERT_TRUE(Until([&] { return hawk.Saw(Kind::RequestRefused); }));
+    rt.RunFrames(5);
+    EXPECT_EQ(drone->Get<game::StatsScript>()->kills, 1);
+    EXPECT_EQ(manager->playerKills, 1);
 }
 
 TEST_F(MatchTest, TheMastersCountdownEndsTheMatchForEveryPlayerWithResultsStored) {
