@@ -3,6 +3,7 @@
 // would. Every wait is on an event with a deadline.
 #include <gtest/gtest.h>
 
+#include "Scripts/drones/ReconScript.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "tests/rooms/RoomsFixture.h"
 #include "tests/support/GameRuntime.h"
@@ -219,8 +221,14 @@ TEST_F(MatchTest, AFatalHitCreditsTheShooterOnceAndEveryClientShowsOneKillFeedLi
     EXPECT_TRUE(manager->bayraktar->ActiveSelf()) << "the pilot watches from the observation drone";
     EXPECT_EQ(ShownModel(*drone), -1) << "down until the respawn";
 
-    // The respawn sets the same drone up again, everywhere.
-    manager->Respawn();
+    // The observation drone counts the respawn time down, then its button sets the same drone up again,
+    // everywhere.
+    auto* recon = manager->bayraktar->Get<game::ReconScript>();
+    ASSERT_EQ(recon->respawnTime, 15.0f);
+    EXPECT_FALSE(recon->respawnButton->interactable);
+    ASSERT_TRUE(Until([&] { return recon->respawnButton->interactable; }, 30));
+    EXPECT_EQ(recon->respawnTimeLeft->text, "Respawn");
+    recon->respawnButton->Click();
     ASSERT_TRUE(Until([&] { return Calls(hawk, "SetupUMPDrone").size() == 2; }));
     EXPECT_EQ(ShownModel(*drone), 0);
     EXPECT_EQ(drone->Get<game::DroneUniversalMP>()->currentDrone->Health, 100.0f);
