@@ -396,4 +396,34 @@ TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReport
     EXPECT_TRUE(rt.GetScene().FindComponents<game::RocketMP>().empty()) << "the rocket goes with its blast";
 }
 
+TEST_F(MatchTest, TheKillFeedKeepsFourLinesForSevenSecondsInTheSidesColours) {
+    HostMatch();
+    manager->SelectDrone();
+    for (int i = 1; i <= 4; ++i)
+        manager->AddKillToFeed("k" + std::to_string(i), "v" + std::to_string(i), "Drone");
+    rt.RunFrames(60);  // one second later
+    manager->AddKillToFeed("k5", "v5", "Human");
+    ASSERT_EQ(manager->activeKillFeedElements.size(), 4u) << "a fifth line pushes the oldest out at once";
+    std::vector<game::KillFeedElementMP*> lines;
+    for (auto& h : manager->activeKillFeedElements)
+        lines.push_back(h->Get<game::KillFeedElementMP>());
+    EXPECT_EQ(lines.front()->player1, "k2");
+    // Our side's kill: killer blue, victim red; the other side's: the other way round.
+    EXPECT_EQ(lines[0]->player1Color, lines[0]->blue);
+    EXPECT_EQ(lines[0]->player2Color, lines[0]->red);
+    EXPECT_EQ(lines[3]->player1, "k5");
+    EXPECT_EQ(lines[3]->player1Color, lines[3]->red);
+    EXPECT_EQ(lines[3]->player2Color, lines[3]->blue);
+    rt.RunFrames(2);
+    EXPECT_EQ(lines[3]->player1Text->text, "k5");
+
+    // The first three lines go 7 s after they came, the last one a second later.
+    rt.RunFrames(6 * 60 - 10);
+    EXPECT_EQ(manager->activeKillFeedElements.size(), 4u);
+    rt.RunFrames(20);
+    EXPECT_EQ(manager->activeKillFeedElements.size(), 1u);
+    rt.RunFrames(60);
+    EXPECT_TRUE(manager->activeKillFeedElements.empty());
+}
+
 }  // namespace
