@@ -426,4 +426,46 @@ TEST_F(MatchTest, TheKillFeedKeepsFourLinesForSevenSecondsInTheSidesColours) {
     EXPECT_TRUE(manager->activeKillFeedElements.empty());
 }
 
+TEST_F(MatchTest, TheDroneTypePicksModelAndSpawnPointAndAnUnknownTypeOnlyClearsTheFlags) {
+    HostMatch();
+    struct Case {
+        const char* type;
+        int droneInt;
+        const char* spawn;
+        bool game::GameManager::*flag;
+    };
+    const Case cases[] = {
+        {"KAMIKAZE", 0, "Normal Spawn", &game::GameManager::currentlyKamikaze},
+        {"BOMBER", 1, "Bomber Spawn", &game::GameManager::currentlyBomber},
+        {"LAUNCHER", 2, "Normal Spawn", &game::GameManager::currentlyLauncher},
+        {"SWITCHBLADE", 3, "Lancet Spawn", &game::GameManager::currentlySwitchblade},
+        {"LANCET", 4, "Lancet Spawn", &game::GameManager::currentlyLancet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        manager->SetDroneType(c.type);
+        EXPECT_EQ(manager->droneInt, c.droneInt);
+        EXPECT_EQ(manager->droneSpawn->Name(), c.spawn);
+        int flags = 0;
+        for (const Case& other : cases)
+            flags += manager->*(other.flag) ? 1 : 0;
+        EXPECT_TRUE(manager->*(c.flag));
+        EXPECT_EQ(flags, 1);
+    }
+    manager->SetDroneType("bomber");  // the names are compared exactly
+    EXPECT_EQ(manager->droneInt, 4);
+    EXPECT_EQ(manager->droneSpawn->Name(), "Lancet Spawn");
+    for (const Case& c : cases)
+        EXPECT_FALSE(manager->*(c.flag)) << c.type;
+}
+
+TEST_F(MatchTest, TheCountdownStopsEachPoolAtZero) {
+    HostMatch();
+    manager->soldierTickets = 0;
+    manager->droneTickets = 2;
+    manager->DecrementTickets();
+    EXPECT_EQ(manager->soldierTickets, 0);
+    EXPECT_EQ(manager->droneTickets, 1);
+}
+
 }  // namespace
