@@ -173,6 +173,22 @@ TEST_F(MatchTest, ASpawnedDroneShowsItsModelOnEveryClientAndALateJoinerRebuildsI
     EXPECT_FALSE(ownModel->nameTag->ActiveSelf()) << "the pilot does not see his own name";
     EXPECT_FALSE(manager->bayraktar->ActiveSelf()) << "own drone flying: no observation drone";
 
+    // Poses: the owner streams its shown model; a copy follows what its owner streams.
+    const uint32_t ownView = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    ASSERT_TRUE(Until([&] {
+        for (auto& e : hawk.Of(Kind::TransformsArrived))
+            for (auto& t : e.transforms)
+                if (t.viewId == ownView && glm::length(t.position - ownModel->Object().Position()) < 1.0f)
+                    return true;
+        return false;
+    }));
+    const Vec3 over(40, 35, -20);
+    ASSERT_TRUE(Until([&] {
+        hawk->StreamTransform(hawkDrone, over, Quat(1, 0, 0, 0));
+        return glm::length(model->Object().Position() - over) < 0.05f;
+    })) << "the copy stays at "
+        << model->Object().Position().x << ", " << model->Object().Position().y;
+
     // A late joiner is replayed both set-ups and names, in order.
     Player& owl = Other("owl");
     Join(owl);
