@@ -484,4 +484,24 @@ TEST_F(MatchTest, TheCountdownStopsEachPoolAtZero) {
     EXPECT_EQ(manager->droneTickets, 1);
 }
 
+TEST_F(MatchTest, EveryDroneTypeSpawnsItsOwnModelAtItsSpawnPointAndFliesThere) {
+    HostMatch();
+    manager->SelectDrone();
+    const char* types[] = {"KAMIKAZE", "BOMBER", "LAUNCHER", "SWITCHBLADE", "LANCET"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(types[i]);
+        SceneObject* drone = SpawnOwnDrone(types[i], 0);
+        ASSERT_NE(drone, nullptr);
+        ASSERT_EQ(ShownModel(*drone), i);
+        auto* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+        EXPECT_TRUE(model->IsMine());
+        EXPECT_TRUE(model->hud->ActiveSelf()) << "the pilot sees the model's HUD";
+        const Vec3 spawn = manager->droneSpawn->Position();
+        rt.RunFrames(30);
+        EXPECT_LT(glm::length(model->Object().Position() - spawn), 5.0f) << "half a second after the spawn";
+        net::Network(rt)->Remove(*drone);
+        rt.RunFrames(1);
+    }
+}
+
 }  // namespace
