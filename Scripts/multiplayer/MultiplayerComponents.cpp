@@ -4,6 +4,7 @@
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/Grenade_MP.h"
+#include "Scripts/multiplayer/KamikazeMP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
 #include "Scripts/multiplayer/Launcher.h"
 #include "Scripts/multiplayer/MPMenu.h"
@@ -26,6 +27,7 @@ void RegisterMultiplayerComponents(engine::TypeRegistry& types) {
     types.Register<Grenade_MP>("Grenade_MP");
     types.Register<RocketMP>("RocketMP");
     types.Register<KillFeedElementMP>("KillFeedElementMP");
+    types.Register<KamikazeMP>("KamikazeMP");
 }
 
 }  // namespace game

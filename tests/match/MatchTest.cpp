@@ -8,6 +8,7 @@
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/Grenade_MP.h"
+#include "Scripts/multiplayer/KamikazeMP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
 #include "Scripts/multiplayer/RocketMP.h"
 #include "Scripts/multiplayer/StatsScript.h"
@@ -15,7 +16,9 @@
 #include "app/Modules.h"
 #include "engine/core/Log.h"
 #include "engine/net/RoomsSystem.h"
+#include "engine/physics/BoxShape.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereShape.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -502,6 +505,39 @@ TEST_F(MatchTest, EveryDroneTypeSpawnsItsOwnModelAtItsSpawnPointAndFliesThere) {
         net::Network(rt)->Remove(*drone);
         rt.RunFrames(1);
     }
+}
+
+TEST_F(MatchTest, TheNetworkedKamikazeGoesOffOnItsOwnersClientOnlyAndOnlyShowsItsBlast) {
+    HostMatch();
+    auto explosions = [&] {
+        size_t n = 0;
+        for (const auto& root : rt.GetScene().Roots())
+            n += root->Name() == "Explosion PG-7V" && !root->IsDestroying() ? 1 : 0;
+        return n;
+    };
+    // A kamikaze falling onto a vehicle's hull, which sets a warhead off at any speed.
+    auto drop = [&](int owner, float x) {
+        SceneObject* hull = rt.GetScene().CreateObject("Hull");
+        hull->SetTag("Vehicle");
+        hull->SetPosition(manager->humanSpawn->Position() + Vec3(x, 1, 0));
+        hull->Add<BoxShape>()->size = Vec3(3, 2, 5);
+        SceneObject* o = rt.GetScene().CreateObject("Falling Kamikaze");
+        o->SetPosition(manager->humanSpawn->Position() + Vec3(x, 6, 0));
+        o->Add<net::NetworkView>()->ownerActor = owner;
+        o->Add<RigidBody>();
+        o->Add<SphereShape>()->radius = 0.45f;
+        auto* k = o->Add<game::KamikazeMP>();
+        k->explosion = "Explosion PG-7V";
+        return o->Self();
+    };
+    auto copy = drop(Client().LocalActor() + 100, -6);
+    auto own = drop(Client().LocalActor(), 6);
+    ASSERT_TRUE(Until([&] { return !own.Get(); }, 15)) << "the owner's kamikaze never went off";
+    EXPECT_EQ(explosions(), 1u);
+    EXPECT_TRUE(manager->bayraktar->ActiveSelf()) << "the pilot watches the blast from the observation drone";
+    rt.RunFrames(120);
+    ASSERT_NE(copy.Get(), nullptr) << "a copy's contacts are its owner's to judge";
+    EXPECT_EQ(explosions(), 1u);
 }
 
 }  // namespace
