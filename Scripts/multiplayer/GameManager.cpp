@@ -168,7 +168,9 @@ void GameManager::RefreshPlayerLists() {
 
 void GameManager::SelectHuman() {
     isHuman = true;
+    isDrone = false;  // a player who changes sides before spawning is on one side only
     Show(teamSelection_menu, false);
+    Show(customization_Drone, false);
     Show(customization_Human, true);
     if (auto* bar = soldierImage.Get()) bar->SetColor(blue);
     if (auto* bar = droneImage.Get()) bar->SetColor(red);
@@ -176,7 +178,9 @@ void GameManager::SelectHuman() {
 
 void GameManager::SelectDrone() {
     isDrone = true;
+    isHuman = false;
     Show(teamSelection_menu, false);
+    Show(customization_Human, false);
     Show(customization_Drone, true);
     if (auto* bar = soldierImage.Get()) bar->SetColor(red);
     if (auto* bar = droneImage.Get()) bar->SetColor(blue);

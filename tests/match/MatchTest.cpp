@@ -540,4 +540,25 @@ TEST_F(MatchTest, TheNetworkedKamikazeGoesOffOnItsOwnersClientOnlyAndOnlyShowsIt
     EXPECT_EQ(explosions(), 1u);
 }
 
+TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    RemoteDrone(hawk, 0, 0);
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    rt.RunFrames(2);
+    manager = game::FindGameManager(rt.GetScene());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Drones.size(), 1u);
+    EXPECT_TRUE(manager->isHuman);
+    EXPECT_FALSE(manager->teamSelection_menu->ActiveSelf()) << "no choice to make";
+    EXPECT_TRUE(manager->customization_Human->ActiveSelf());
+    EXPECT_EQ(manager->soldierImage->color, manager->blue) << "the own side's bar is blue";
+    EXPECT_EQ(manager->droneImage->color, manager->red);
+}
+
 }  // namespace

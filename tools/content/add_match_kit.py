@@ -223,8 +223,9 @@ def soldier_customisation():
     return {"name": "Soldier Customisation", "active": False,
             "components": [widget([0.5, 0.5], [0, 0], [900, 420]), {"type": "Panel", "color": PANEL}],
             "children": [label("Title", "SOLDIER", [0, 130], [800, 70], 44),
-                         label("Note", "Soldiers join the match soon.", [0, 20], [800, 60], 30),
-                         button("Spawn", "SPAWN", [0, -120], [420, 110], "SpawnHuman")]}
+                         label("Note", "Soldiers join the match soon.", [0, 40], [800, 60], 30),
+                         button("Spawn", "SPAWN", [-220, -120], [400, 110], "SpawnHuman"),
+                         button("Fly A Drone", "FLY A DRONE", [220, -120], [400, 110], "SelectDrone")]}
 
 
 def ticket_bar(name, caption, x):
