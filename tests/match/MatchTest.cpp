@@ -561,4 +561,33 @@ TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
     EXPECT_EQ(manager->droneImage->color, manager->red);
 }
 
+TEST_F(MatchTest, ALateJoinerSeesEveryDroneAsItIsNow) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    // hawk's drone: set up as a bomber with RKG-3s, then a launcher with AT4s, with two kills and a hit.
+    const uint32_t view = RemoteDrone(hawk, 1, 2);
+    hawk->SendCall(view, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    hawk->SendCall(view, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    hawk->SendCall(view, "SetupUMPDrone", net::CallRecipients::EveryoneAndLateJoiners, {2, 1});
+    hawk->SendCall(view, "SyncHealth", net::CallRecipients::OthersAndLateJoiners, {45.5f});
+
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    ASSERT_TRUE(Until([&] { return Copy(view) && Copy(view)->Get<game::StatsScript>()->kills == 2; }));
+    rt.RunFrames(2);
+    SceneObject* copy = Copy(view);
+    EXPECT_EQ(ShownModel(*copy), 2);
+    auto* stats = copy->Get<game::StatsScript>();
+    EXPECT_EQ(stats->playerName, "hawk");
+    EXPECT_EQ(stats->kills, 2);
+    auto* model = copy->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    EXPECT_EQ(model->Health, 45.5f);
+    EXPECT_EQ(model->nameTagText->text, "hawk");
+    EXPECT_EQ(game::FindGameManager(rt.GetScene())->playerKills, 0) << "hawk's kills are not ours";
+}
+
 }  // namespace
