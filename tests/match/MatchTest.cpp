@@ -376,7 +376,7 @@ TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReport
 
     auto grenades = [&] { return rt.GetScene().FindComponents<game::Grenade_MP>().size(); };
     auto* own = bomber->Get<game::DroneUniversalMP>()->currentDrone.Get();
-    own->DropNade();
+    bomber->Find("Bomber/HUD/Drop Button")->Get<ui::Button>()->Click();  // the pilot's drop button
     EXPECT_EQ(grenades(), 1u);
     ASSERT_TRUE(Until([&] { return !Calls(hawk, "ExplodeOnPositionGlobal").empty(); }, 15));
     auto blast = Calls(hawk, "ExplodeOnPositionGlobal");
@@ -407,7 +407,7 @@ TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReport
     ASSERT_EQ(ShownModel(*bomber), 2);
     launcher->Object().SetEulerAngles(Vec3(70, 0, 0));
     rt.RunFrames(1);
-    launcher->LaunchRocket();
+    bomber->Find("Launcher/HUD/Launch Button")->Get<ui::Button>()->Click();
     ASSERT_TRUE(Until([&] { return Calls(hawk, "ExplodeOnPositionGlobal").size() == 2; }, 15));
     EXPECT_EQ(Calls(hawk, "LaunchRocketAll").size(), 1u);
     EXPECT_EQ(std::get<int>(Calls(hawk, "ExplodeOnPositionGlobal")[1].arguments[1]), 0);
