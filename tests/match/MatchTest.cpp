@@ -3,6 +3,7 @@
 // would. Every wait is on an event with a deadline.
 #include <gtest/gtest.h>
 
+#include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ReconScript.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
@@ -588,6 +589,41 @@ TEST_F(MatchTest, ALateJoinerSeesEveryDroneAsItIsNow) {
     EXPECT_EQ(model->Health, 45.5f);
     EXPECT_EQ(model->nameTagText->text, "hawk");
     EXPECT_EQ(game::FindGameManager(rt.GetScene())->playerKills, 0) << "hawk's kills are not ours";
+}
+
+TEST_F(MatchTest, HealthThresholdsDamageAt80AndDoomBelow20) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t view = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    auto* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    struct Step {
+        float damage, health;
+        size_t damagedCalls;  // "GetDamagedGlobal" heard so far
+        bool doomed;
+    };
+    const Step steps[] = {
+        {20, 80, 0, false},      // exactly 80: nothing but the health
+        {60, 20, 1, false},      // exactly 20: damaged, still flying
+        {0.5f, 19.5f, 2, true},  // below 20: damaged again and doomed
+    };
+    size_t syncs = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.health);
+        hawk->SendCall(view, "HandleDamage", net::CallRecipients::EveryoneAndLateJoiners,
+                       {step.damage, hawk->LocalActor(), std::string("hawk")});
+        ++syncs;
+        ASSERT_TRUE(Until([&] { return Calls(hawk, "SyncHealth").size() == syncs; }));
+        EXPECT_EQ(std::get<float>(Calls(hawk, "SyncHealth").back().arguments[0]), step.health);
+        EXPECT_EQ(model->Health, step.health);
+        EXPECT_EQ(Calls(hawk, "GetDamagedGlobal").size(), step.damagedCalls);
+        EXPECT_EQ(model->isDoomed, step.doomed);
+    }
+    EXPECT_FALSE(drone->Find("Kamikaze")->Get<game::DroneScript>()->Enabled()) << "a doomed drone falls";
+    EXPECT_TRUE(Calls(hawk, "AddKillToPlayer").empty());
 }
 
 }  // namespace
