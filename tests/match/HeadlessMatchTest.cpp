@@ -120,6 +120,15 @@ protected:
                "STRIKEFEED_ROOMS_ADDRESS=" + roomsServer->Address()};
     }
 
+    void TearDown() override {
+        games.clear();
+        players.clear();
+        roomsServer.reset();
+        accountsServer.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
     // A signed-in account whose session and user name wait in `dataDir` for a game process.
     std::string Account(const std::string& name, const std::string& dataDir) {
         fs::create_directories(dataDir);
@@ -146,10 +155,10 @@ protected:
         EXPECT_TRUE(Until([&] { return (*raw)->State() == engine::net::ClientState::Connected; }));
         return *raw;
     }
-    GameProcess& Game(const std::string& name) {
+    GameProcess& Game(const std::string& name, const std::string& as = "drone") {
         const std::string data = dir + "/" + name;
         Account(name, data);
-        games.push_back(std::make_unique<GameProcess>(data, env));
+        games.push_back(std::make_unique<GameProcess>(data, env, as));
         return *games.back();
     }
 
@@ -265,6 +274,22 @@ TEST_F(HeadlessMatchTest, WhenTheMasterLeavesAGameClientTakesOverTheCountdown) {
     }
     // One second, one ticket: each tick goes out on both drones.
     EXPECT_EQ(std::vector<int>(pools.begin(), pools.begin() + 4), (std::vector<int>{899, 899, 898, 898}));
+}
+
+TEST_F(HeadlessMatchTest, ASoldierClientSaysThereAreNoSoldiersYetAndLeaves) {
+    Player& hawk = Watcher("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    GameProcess& soldier = Game("grunt", "soldier");
+    ASSERT_TRUE(Until([&] { return soldier.ExitCode() >= 0; })) << soldier.Output();
+    EXPECT_EQ(soldier.ExitCode(), 1);
+    std::ifstream err(dir + "/grunt/stderr.txt");
+    std::stringstream text;
+    text << err.rdbuf();
+    EXPECT_NE(text.str().find("--as soldier: this build has no networked soldier yet"), std::string::npos)
+        << text.str();
+    EXPECT_TRUE(Drones(hawk).empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // would. Every wait is on an event with a deadline.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Scripts/drones/DroneScript.h"
 #include "Scripts/drones/ReconScript.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
@@ -46,6 +48,11 @@ protected:
             rt, [address](const std::string&, std::string&) { return address; },
             [this](std::string&) { return signer.Ticket("u-falcon", "falcon"); }));
         app::RegisterAllComponents(rt.Types());
+    }
+
+    ~MatchTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     net::RoomClient& Client() { return *net::Rooms(rt); }
