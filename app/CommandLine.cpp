@@ -26,6 +26,7 @@ bool ToInteger(const std::string& s, long long& out) {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
+    bool sawAs = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -99,6 +100,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.checkContent = true;
         } else if (a == "--list-scenes") {
             cl.listScenes = true;
+        } else if (a == "--join") {
+            std::string target;
+            if (!value(target)) return std::nullopt;
+            const auto slash = target.find('/');
+            if (slash == std::string::npos || slash == 0 || slash + 1 >= target.size()) {
+                error = "--join needs REGION/ROOM (for example eu/Night Raid), not \"" + target + "\"";
+                return std::nullopt;
+            }
+            cl.joinRegion = target.substr(0, slash);
+            cl.joinRoom = target.substr(slash + 1);
+        } else if (a == "--as") {
+            if (!value(cl.joinAs)) return std::nullopt;
+            if (cl.joinAs != "drone" && cl.joinAs != "soldier") {
+                error = "--as takes soldier or drone, not \"" + cl.joinAs + "\"";
+                return std::nullopt;
+            }
+            sawAs = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else {
@@ -108,6 +126,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!cl.replayFile.empty() && (!cl.inputFile.empty() || !cl.scene.empty())) {
         error = "--replay plays a recording's own scene and input; it cannot be used with --scene or --input";
+        return std::nullopt;
+    }
+    if (!cl.replayFile.empty() && !cl.joinRoom.empty()) {
+        error = "--replay plays a recording alone; it cannot be used with --join";
+        return std::nullopt;
+    }
+    if (sawAs && cl.joinRoom.empty()) {
+        error = "--as needs --join REGION/ROOM";
+        return std::nullopt;
+    }
+    if (!cl.joinRoom.empty() && !cl.scene.empty()) {
+        error = "--join follows the room into its match; it cannot be used with --scene";
         return std::nullopt;
     }
     if (cl.frames && cl.seconds) {
@@ -136,6 +166,8 @@ std::string UsageText() {
   --data-dir DIR        where preferences and saves live (default: the XDG data directory)
   --content DIR         content folder (default: the one next to the game)
   --seed N              seed of the random source (default 1)
+  --join REGION/ROOM    join that room (or make it) and play its match as a headless client would
+  --as soldier|drone    the side --join plays (default drone)
   --check-content       validate every scene and template file, list the errors, exit
   --list-scenes         print the scene names and exit
   --help                this text

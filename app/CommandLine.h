@@ -26,6 +26,9 @@ struct CommandLine {
     bool checkContent = false;
     bool listScenes = false;
     bool help = false;
+    // --join REGION/ROOM: straight into that room's match; --as picks the side.
+    std::string joinRegion, joinRoom;
+    std::string joinAs = "drone";
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a sentence for the player.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/MatchJoin.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
 #include "engine/input/FlightRecorder.h"
@@ -192,12 +193,18 @@ int main(int argc, char** argv) {
     app::ModuleOptions moduleOptions{options.headless, cl.inputFile, options.dataDir, cl.gles};
     if (!app::InstallModules(rt, moduleOptions)) return 1;
     auto* recorder = engine::input::FlightRecorder::Of(rt);
+    app::MatchJoin* join = nullptr;
     if (replay) {
         std::string why;
         if (!recorder->StartPlayback(*replay, why)) {
             std::fprintf(stderr, "strikefeed: %s (%s)\n", why.c_str(), cl.replayFile.c_str());
             return 1;
         }
+    } else if (!cl.joinRoom.empty()) {
+        // A joining client waits in an empty scene until the room's master hands it the match.
+        auto system = std::make_unique<app::MatchJoin>(rt, cl.joinRegion, cl.joinRoom, cl.joinAs);
+        join = system.get();
+        rt.AddSystem(std::move(system));
     } else if (!rt.LoadSceneNow(scene)) {
         return 1;
     }
@@ -225,6 +232,12 @@ int main(int argc, char** argv) {
             last = std::chrono::steady_clock::now();
         } else if (options.headless) {
             rt.Frame(options.headlessFrameTime);
+            // A client in a room keeps pace with the other players: its frames take real time.
+            if (join) {
+                last += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<float>(options.headlessFrameTime));
+                std::this_thread::sleep_until(last);
+            }
         } else {
             auto now = std::chrono::steady_clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
@@ -241,5 +254,9 @@ int main(int argc, char** argv) {
     if (g_stopSignal) engine::log::Info(std::string("Stopping on ") + SignalName(g_stopSignal.load()));
     if (auto* prefs = rt.GetSystem<engine::PreferenceSystem>()) prefs->SaveNow();
     if (!dumped && !WriteDump(rt, cl.dumpFile)) return 1;
+    if (join && !join->Failure().empty()) {
+        std::fprintf(stderr, "strikefeed: %s\n", join->Failure().c_str());
+        return 1;
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/drones/GrenadeScript.h"
+#include "Scripts/drones/NetworkedDrone.h"
 #include "Scripts/modes/DropperMissionScript.h"
 #include "Scripts/targets/BombedVehicle.h"
 #include "engine/core/Log.h"
@@ -58,7 +59,13 @@ void DropperDrone::Describe(engine::Describer<DropperDrone>& d) {
         .Field("selectionPic", &DropperDrone::selectionPic)
         .Field("selectedSlot", &DropperDrone::selectedSlot)
         .Field("nadeIndex", &DropperDrone::nadeIndex)
-        .Field("launchButton", &DropperDrone::launchButton);
+        .Field("launchButton", &DropperDrone::launchButton)
+        .Field("grenade", &DropperDrone::grenade)
+        .Field("isMultiplayer", &DropperDrone::isMultiplayer)
+        .Field("droneMP", &DropperDrone::droneMP)
+        .Field("nextButton", &DropperDrone::nextButton)
+        .Field("nadesDropped", &DropperDrone::nadesDropped)
+        .Field("maxNades", &DropperDrone::maxNades);
     d.Method("DropGrenade", &DropperDrone::DropGrenade)
         .Method("SelectSlot", &DropperDrone::SelectSlot)
         .Method("CameraPitchChanged", &DropperDrone::CameraPitchChanged)
@@ -66,7 +73,8 @@ void DropperDrone::Describe(engine::Describer<DropperDrone>& d) {
         .Method("Crosshairtoggle", &DropperDrone::Crosshairtoggle)
         .Method("PauseToggle", &DropperDrone::PauseToggle)
         .Method("FinishMission", &DropperDrone::FinishMission)
-        .Method("ResetJoystick", &DropperDrone::ResetJoystick);
+        .Method("ResetJoystick", &DropperDrone::ResetJoystick)
+        .Method("SetupDroneMP", &DropperDrone::SetupDroneMP);
 }
 
 DropperDrone::ObjectList& DropperDrone::DropSlot(int slot) {
@@ -130,7 +138,10 @@ void DropperDrone::OnFirstFrame() {
         });
     }
     for (int k = 0; k < 4; ++k) {
-        const int munition = k < static_cast<int>(nadeIndex.size()) ? nadeIndex[k] : 0;
+        // In a match every hook carries the loadout's one munition.
+        const int munition = isMultiplayer                            ? MatchMunition()
+                             : k < static_cast<int>(nadeIndex.size()) ? nadeIndex[k]
+                                                                      : 0;
         SelectGrenadeForSlot(munition, DropSlot(k));
         SelectPictureForSlot(munition, NadePictures(k));
     }
@@ -140,8 +151,13 @@ void DropperDrone::OnFirstFrame() {
 void DropperDrone::OnPhysicsStep() {
     engine::RigidBody* body = rb.Get();
     if (body) velocity = body->Velocity();
-    if (auto* input = engine::input::InputSystem::Of(GetRuntime()); input && input->KeyPressed("D"))
-        DropGrenade();
+    if (auto* input = engine::input::InputSystem::Of(GetRuntime()); input && input->KeyPressed("D")) {
+        // In a match the pilot's drop goes to every client, this one included.
+        if (auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get()); isMultiplayer && networked)
+            networked->RequestDrop();
+        else
+            DropGrenade();
+    }
     const float s = sensitivity;
     const engine::ui::Joystick* move = throttle_joystick.Get();
     const engine::ui::Joystick* turn = rotation_joystick.Get();
@@ -202,6 +218,10 @@ int DropperDrone::LoadedOn(int slot) {
 }
 
 void DropperDrone::DropGrenade() {
+    if (isMultiplayer) {
+        DropNetworked();
+        return;
+    }
     for (const auto& handle : DropSlot(selectedDropSlot_)) {
         SceneObject* o = handle.Get();
         auto* grenade = o ? o->Get<GrenadeScript>() : nullptr;
@@ -233,6 +253,8 @@ engine::Routine DropperDrone::LastMunitionSpent() {
 
 void DropperDrone::SelectSlot(int index) {
     selectedSlot = index;
+    if (auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get()); networked && networked->IsOwnedHere())
+        networked->SendDropSlot(index);
     for (const auto& pic : selectionPic)
         Show(pic, false);
     if (index < 0 || index > 3) return;
@@ -258,6 +280,65 @@ void DropperDrone::TurnPicturesOff(const ObjectList& array) {
 void DropperDrone::TurnPicturesOn(const ObjectList& array) {
     for (const auto& h : array)
         Show(h, true);
+}
+
+}  // namespace game
+
+namespace game {
+
+int DropperDrone::MatchMunition() const {
+    const engine::Component* m = manager.Get();
+    if (!m) return 0;
+    const engine::FieldInfo* f = m->Type().FindField("droneSelected");
+    if (!f) return 0;
+    const engine::Json value = f->write(m, engine::SaveContext{});
+    return value.is_number_integer() ? value.get<int>() : 0;
+}
+
+void DropperDrone::SetupDroneMP() {
+    const int munition = MatchMunition();
+    for (int slot = 0; slot < 4; ++slot) {
+        SelectGrenadeForSlot(munition, DropSlot(slot));
+        SelectPictureForSlot(munition, NadePictures(slot));
+    }
+    nadesDropped = 0;
+    Show(launchButton, true);
+    Show(nextButton, false);
+    SelectSlot(0);
+}
+
+void DropperDrone::DropNetworked() {
+    auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get());
+    const bool mine = !networked || networked->IsOwnedHere();
+    for (const auto& handle : DropSlot(selectedDropSlot_)) {
+        SceneObject* hook = handle.Get();
+        if (!hook || !hook->ActiveSelf()) continue;
+        const int munition = MatchMunition();
+        const std::string name =
+            munition >= 0 && munition < static_cast<int>(grenade.size()) ? grenade[munition] : "";
+        SceneObject* dropped = GetScene().Spawn(name, hook->Position(), hook->Rotation());
+        if (!dropped) {
+            engine::log::Warning("bomber " + Object().Name() + ": no networked munition " +
+                                 std::to_string(munition));
+            return;
+        }
+        // The hook's model goes with the drop on every client, so the slot empties everywhere alike.
+        hook->SetActive(false);
+        for (const auto& c : dropped->Components())
+            if (auto* munitionPart = dynamic_cast<NetworkedMunition*>(c.get())) {
+                if (networked) munitionPart->ReleasedBy(*networked);
+                munitionPart->Drop(velocity);
+            }
+        if (!mine) return;
+        TurnPicturesOff(NadePictures(selectedPictureSlot_));
+        nadesDropped += 1;
+        if (nadesDropped >= maxNades) {
+            Show(launchButton, false);
+            Show(nextButton, true);
+        }
+        return;
+    }
+    engine::log::Warning("No active grenades available to drop.");
 }
 
 }  // namespace game

@@ -2,9 +2,10 @@
 // sticks, looks down through a tilting, zooming camera and drops munitions from four hooks. Each hook
 // holds one munition model per munition index (0 "VOG-25", 1 "RGD-5", 2 "RKG-3", 3 "60mm"), of which the
 // loadout screen's choice is shown; the HUD has one picture per hook and munition index and a highlight
-// per hook. This is the single-player drone; the networked drops come with the match.
+// per hook. In a match every client drops its own copy of a networked munition when the pilot drops one.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,6 +52,13 @@ public:
     int selectedSlot = 0;
     std::vector<int> nadeIndex{0, 0, 0, 0};  // munition index per hook, written by the loadout screen
     engine::Handle<engine::SceneObject> launchButton;
+    // ---- in a match ----
+    std::vector<std::string> grenade;  // networked munition template per munition index
+    bool isMultiplayer = false;
+    engine::Handle<engine::Component> droneMP;  // the model's networked hit handler
+    engine::Handle<engine::SceneObject> nextButton;
+    int nadesDropped = 0;
+    int maxNades = 4;  // munitions per sortie
 
     static constexpr float kMinPitch = 35, kMaxPitch = 89;
 
@@ -65,6 +73,8 @@ public:
     void PauseToggle();
     void FinishMission();
     void ResetJoystick();
+    // A new sortie in a match: every hook loaded with the chosen munition, the count back at 0.
+    void SetupDroneMP();
 
     // The hook's models or pictures with only element `nadeIndex` shown.
     ObjectList& SelectGrenadeForSlot(int nadeIndex, ObjectList& array);
@@ -83,6 +93,9 @@ public:
     static void Describe(engine::Describer<DropperDrone>& d);
 
 private:
+    // The loadout's munition index from the match manager.
+    int MatchMunition() const;
+    void DropNetworked();
     int selectedDropSlot_ = 0, selectedPictureSlot_ = 0;  // the hook whose models and pictures are selected
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/drones/MultirotorFlight.h"
+#include "Scripts/drones/NetworkedDrone.h"
 #include "Scripts/drones/RocketScript.h"
 #include "Scripts/modes/DroneController.h"
 #include "Scripts/modes/Freeplay.h"
@@ -248,18 +249,17 @@ void LauncherDrone::Distorsion(float intensity) {
 // ---- the launcher ----
 
 void LauncherDrone::LaunchRocket() {
-    if (droneMP) {
-        // A networked launcher hands its rockets to the match's networked projectiles.
-        engine::log::Warning("launcher " + Object().Name() +
-                             ": networked rockets are launched by the match, which this scene does not run");
-        return;
-    }
-    if (rocketsLeft <= 0) return;
-    engine::log::Info("LAUNCHED");
-    rocketsLeft -= 1;
-    if (rocketsLeft <= 0) {
-        if (auto* b = launchButton.Get()) b->SetActive(false);
-        if (auto* b = nextButton.Get()) b->SetActive(true);
+    // In a match every client fires its own copy; the pilot's client alone counts and keeps the buttons.
+    auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get());
+    const bool pilot = !networked || networked->IsOwnedHere();
+    if (pilot) {
+        if (rocketsLeft <= 0) return;
+        engine::log::Info("LAUNCHED");
+        rocketsLeft -= 1;
+        if (rocketsLeft <= 0) {
+            if (auto* b = launchButton.Get()) b->SetActive(false);
+            if (auto* b = nextButton.Get()) b->SetActive(true);
+        }
     }
     if (auto* source = audioSource1.Get(); source && !shotSound.empty()) source->PlayOneShot(shotSound);
 
@@ -286,7 +286,12 @@ void LauncherDrone::Launch(SceneObject* origin,
         engine::log::Warning("launcher " + Object().Name() + ": no rocket template \"" + rocket + "\"");
         return;
     }
-    if (auto* script = launched->Get<RocketScript>()) script->LaunchedBy(*this);
+    if (auto* networked = dynamic_cast<NetworkedDrone*>(droneMP.Get())) {
+        for (const auto& c : launched->Components())
+            if (auto* munition = dynamic_cast<NetworkedMunition*>(c.get())) munition->ReleasedBy(*networked);
+    } else if (auto* script = launched->Get<RocketScript>()) {
+        script->LaunchedBy(*this);
+    }
     if (auto* body = launched->Get<engine::RigidBody>())
         body->AddForce(origin->Forward() * rocketForce, engine::ForceMode::Impulse);
     for (const auto& e : fx)
