@@ -20,8 +20,18 @@ MatchJoin::MatchJoin(engine::Runtime& runtime, std::string region, std::string r
 }
 
 MatchJoin::~MatchJoin() {
-    if (engine::net::RoomClient* client = engine::net::Rooms(runtime_); client && listener_)
-        client->RemoveListener(listener_);
+    engine::net::RoomClient* client = engine::net::Rooms(runtime_);
+    if (client && spawned_ && failure_.empty()) {
+        // bench_rooms reads this line: what one player's match costs on the wire, from its spawn on.
+        const engine::net::NetTraffic traffic = client->Traffic();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - spawnTime_).count();
+        std::printf("room traffic: %llu bytes down, %llu bytes up in %.2f s since spawning\n",
+                    static_cast<unsigned long long>(traffic.bytesReceived - spawnBytesReceived_),
+                    static_cast<unsigned long long>(traffic.bytesSent - spawnBytesSent_), seconds);
+        std::fflush(stdout);
+    }
+    if (client && listener_) client->RemoveListener(listener_);
 }
 
 void MatchJoin::Fail(const std::string& why) {
@@ -116,6 +126,10 @@ void MatchJoin::AfterFrameHooks() {
         manager->SelectDrone();
         manager->SpawnDrone();
     }
+    const engine::net::NetTraffic traffic = client->Traffic();
+    spawnBytesReceived_ = traffic.bytesReceived;
+    spawnBytesSent_ = traffic.bytesSent;
+    spawnTime_ = std::chrono::steady_clock::now();
     std::printf("spawned as a %s\n", side_.c_str());
     std::fflush(stdout);
 }

@@ -4,6 +4,8 @@
 // once the match manager has started there, spawns the player on the side `--as` names.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Runtime.h"
@@ -37,6 +39,9 @@ private:
     int framesInMatch_ = -1;  // frames since the match scene loaded; -1 outside it
     bool spawned_ = false;
     std::string failure_;
+    // The room traffic when the player spawned: what the match cost is reported as the client ends.
+    uint64_t spawnBytesReceived_ = 0, spawnBytesSent_ = 0;
+    std::chrono::steady_clock::time_point spawnTime_;
 };
 
 }  // namespace app

@@ -6,7 +6,12 @@
 // server is also measured with the poses sent as reliable remote calls, one message each, beside the
 // transform stream that packs a tick's poses into one datagram per client.
 //
-//   bench_rooms [--rooms N] [--seconds S]      (default 8 rooms, 10 s measured after 3 s of warm-up)
+//   bench_rooms [--rooms N] [--seconds S] [--match-seconds S] [--no-match]
+//       (default 8 rooms, 10 s measured after 3 s of warm-up; a 20 s match)
+//
+// Before the relay comparison it plays a real match: 16 headless game clients (`strikefeed --headless
+// --join`, each signed in to a real strikefeed-accounts) flying their drones in one room of "Multiplayer 1",
+// and prints each client's downstream bandwidth from its spawn on (target: 8 kB/s or less).
 //
 // Needs node and bench/colyseus/node_modules (scripts/bench-rooms installs them with npm). Last line:
 // "ratio: N x", our relayed messages per CPU-second over Colyseus's (target: 5 x or more).
@@ -16,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +37,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/RoomClient.h"
+#include "engine/services/AccountsClient.h"
 #include "servers/rooms/RoomsProcess.h"
 
 namespace {
@@ -289,15 +296,148 @@ void Print(const char* who, const Result& r, int rooms) {
 
 }  // namespace
 
+// ---- a real 16-player match ----
+
+template <class T>
+bool AwaitPending(const engine::services::Pending<T>& pending, engine::services::AccountsClient& client) {
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!pending.IsDone() && Clock::now() < deadline) {
+        client.DispatchEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pending.IsDone() && !pending.Failed();
+}
+
+// A headless game client in the match; its standard output goes to a file in its data directory.
+class MatchClient {
+public:
+    MatchClient(const std::string& dataDir, const std::vector<std::string>& env, double seconds)
+        : out_(dataDir + "/stdout.txt") {
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDOUT_FILENO);
+            int log = open((dataDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(log, STDERR_FILENO);
+            for (const auto& e : env)
+                putenv(strdup(e.c_str()));
+            std::vector<std::string> args{STRIKEFEED_GAME, "--headless",
+                                          "--join",        "eu/Bench Match",
+                                          "--as",          "drone",
+                                          "--input",       STRIKEFEED_BENCH_FLIGHT,
+                                          "--seconds",     std::to_string(seconds),
+                                          "--data-dir",    dataDir};
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~MatchClient() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string Output() const {
+        std::ifstream in(out_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool Wait(double seconds) {
+        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    std::string out_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+// Downstream bytes per second of each client that reported its traffic, in kB/s.
+std::vector<double> RunMatch(const std::string& dir, double seconds) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir + "/accounts");
+    rooms::ListeningProcess accounts(
+        {STRIKEFEED_ACCOUNTS_SERVER, "--listen", "127.0.0.1:0", "--data-dir", dir + "/accounts"},
+        dir + "/accounts.log");
+    const std::string accountsAddress = accounts.Address();
+    auto resolve = [accountsAddress](std::string&) { return accountsAddress; };
+    engine::services::AccountsClient keyClient(resolve, dir + "/key-session.json");
+    auto key = keyClient.RequestTicketKey();
+    if (!AwaitPending(key, keyClient)) throw std::runtime_error("no ticket key: " + key.Error().message);
+    std::ofstream(dir + "/match-rooms.json") << nlohmann::json{{"ticket_public_key", key.Value()}}.dump();
+    rooms::ListeningProcess server(
+        {STRIKEFEED_ROOMS_SERVER, "--listen", "127.0.0.1:0", "--config", dir + "/match-rooms.json"},
+        dir + "/match-rooms.log");
+    const std::vector<std::string> env{"STRIKEFEED_ACCOUNTS_ADDRESS=" + accountsAddress,
+                                       "STRIKEFEED_ROOMS_ADDRESS=" + server.Address()};
+    std::vector<std::string> dataDirs;
+    for (int i = 0; i < kPlayers; ++i) {
+        const std::string name = "pilot" + std::to_string(i);
+        const std::string data = dir + "/" + name;
+        fs::create_directories(data);
+        engine::services::AccountsClient client(resolve, data + "/session.json");
+        auto user = client.CreateUser(name + "@example.org", "correct horse battery");
+        if (!AwaitPending(user, client)) throw std::runtime_error("no account: " + user.Error().message);
+        std::ofstream(data + "/preferences.json")
+            << nlohmann::json{{"version", 1},
+                              {"values", {{"Username", {{"type", "string"}, {"value", name}}}}}}
+                   .dump();
+        dataDirs.push_back(data);
+    }
+    // The first client makes the room and loads the match; the others join it once it is there.
+    std::vector<std::unique_ptr<MatchClient>> clients;
+    clients.push_back(std::make_unique<MatchClient>(dataDirs[0], env, seconds + 15));
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (clients[0]->Output().find("spawned") == std::string::npos) {
+        if (Clock::now() > deadline) throw std::runtime_error("the first match client never spawned");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (int i = 1; i < kPlayers; ++i)
+        clients.push_back(std::make_unique<MatchClient>(dataDirs[static_cast<size_t>(i)], env, seconds));
+    std::vector<double> down;
+    for (auto& c : clients) {
+        c->Wait(seconds + 90);
+        const std::string out = c->Output();
+        auto at = out.find("room traffic: ");
+        if (at == std::string::npos) continue;
+        unsigned long long bytesDown = 0, bytesUp = 0;
+        double spent = 0;
+        if (std::sscanf(out.c_str() + at, "room traffic: %llu bytes down, %llu bytes up in %lf s", &bytesDown,
+                        &bytesUp, &spent) == 3 &&
+            spent > 1)
+            down.push_back(static_cast<double>(bytesDown) / spent / 1000.0);
+    }
+    return down;
+}
+
 int main(int argc, char** argv) {
     int rooms = 8;
-    double seconds = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    double seconds = 10, matchSeconds = 20;
+    bool match = true;
+    for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag == "--rooms")
-            rooms = std::stoi(argv[i + 1]);
-        else if (flag == "--seconds")
-            seconds = std::stod(argv[i + 1]);
+        if (flag == "--no-match")
+            match = false;
+        else if (flag == "--rooms" && i + 1 < argc)
+            rooms = std::stoi(argv[++i]);
+        else if (flag == "--seconds" && i + 1 < argc)
+            seconds = std::stod(argv[++i]);
+        else if (flag == "--match-seconds" && i + 1 < argc)
+            matchSeconds = std::stod(argv[++i]);
     }
     engine::log::SetEchoLevel(engine::LogLevel::Error);
     std::string dir =
@@ -305,6 +445,15 @@ int main(int argc, char** argv) {
             .string();
     std::filesystem::create_directories(dir);
     try {
+        if (match) {
+            std::vector<double> down = RunMatch(dir + "/match", matchSeconds);
+            if (down.empty()) throw std::runtime_error("no match client reported its traffic");
+            std::sort(down.begin(), down.end());
+            std::printf(
+                "match: %zu of %d game clients in \"Multiplayer 1\", down per client: median %.2f kB/s, "
+                "highest %.2f kB/s\n",
+                down.size(), kPlayers, down[down.size() / 2], down.back());
+        }
         Result ours = RunOurs(rooms, seconds, dir, false);
         Print("strikefeed-rooms", ours, rooms);
         // The same poses as reliable remote calls, one message each: no batching of streams to help.
