@@ -212,16 +212,19 @@ struct RoomClient::Io {
         redirecting = false;
         lobbyRequested = backToLobby = false;
         std::string error;
-        std::string address = resolve(region, error);
-        if (address.empty())
-            return PushFailure(
-                RoomEvent::Kind::ConnectFailed,
-                error.empty() ? "No room service address for region \"" + region + "\"." : error);
+        // The ticket first: a player who is not signed in has none, and then no room server is looked up
+        // (or, for the embedded one, started) for nothing.
         ticket = ticketSource(error);
         if (ticket.empty())
             return PushFailure(RoomEvent::Kind::ConnectFailed,
                                error.empty() ? "No sign-in ticket for the room service." : error,
                                wire::Refusal::BadTicket);
+        error.clear();
+        std::string address = resolve(region, error);
+        if (address.empty())
+            return PushFailure(
+                RoomEvent::Kind::ConnectFailed,
+                error.empty() ? "No room service address for region \"" + region + "\"." : error);
         if (!Dial(address, error)) return PushFailure(RoomEvent::Kind::ConnectFailed, error);
     }
 

@@ -54,9 +54,11 @@ TEST(EmbeddedRooms, TwoGamesOnOneMachineMeetInTheRoomServerTheFirstOneStarted) {
         auto first = std::make_unique<Window>(accounts.Address(), dir, "first");
         Window second(accounts.Address(), dir, "second");
 
-        // Not signed in: no ticket, no entry.
+        // Not signed in: no ticket, no entry, and no room server started for nothing (the menu connects
+        // on every start, signed in or not).
         first->rooms->Client().Connect("eu");
         ASSERT_TRUE(Frames({first.get()}, [&] { return !first->rooms->Client().IsConnected(); }));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/rooms/server.json"));
 
         auto a = first->accounts.CreateUser("first@example.com", "correct horse 1");
         auto b = second.accounts.CreateUser("second@example.com", "correct horse 2");
