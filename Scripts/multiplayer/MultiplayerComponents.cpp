@@ -1,6 +1,7 @@
 #include "Scripts/multiplayer/MultiplayerComponents.h"
 
 #include "Scripts/multiplayer/AARocket.h"
+#include "Scripts/multiplayer/AnimationCues.h"
 #include "Scripts/multiplayer/Debrief_MP.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
@@ -18,6 +19,7 @@
 #include "Scripts/multiplayer/ScoreboardItem.h"
 #include "Scripts/multiplayer/SoldierMP.h"
 #include "Scripts/multiplayer/StatsScript.h"
+#include "Scripts/multiplayer/TriggerButton.h"
 #include "Scripts/multiplayer/Weapon.h"
 
 namespace game {
@@ -43,6 +45,8 @@ void RegisterMultiplayerComponents(engine::TypeRegistry& types) {
     types.Register<LeaderboardManager>("LeaderboardManager");
     types.Register<ScoreboardItem>("ScoreboardItem");
     types.Register<Debrief_MP>("Debrief_MP");
+    types.Register<TriggerButton>("TriggerButton");
+    types.Register<AnimationCues>("AnimationCues");
 }
 
 }  // namespace game

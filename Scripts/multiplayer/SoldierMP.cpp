@@ -188,6 +188,7 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Method("Healed", &SoldierMP::Healed)
         .Method("InitiateRespawn", &SoldierMP::InitiateRespawn)
         .Method("MainMenu", &SoldierMP::MainMenu)
+        .Method("ToggleScoreboard", &SoldierMP::ToggleScoreboard)
         .Method("PlayRunningSound", &SoldierMP::PlayRunningSound)
         .Method("PlayWalkingSound", &SoldierMP::PlayWalkingSound)
         .Method("PlayCrouchingSound", &SoldierMP::PlayCrouchingSound)
@@ -355,6 +356,7 @@ void SoldierMP::OnFrame() {
         if (KeyPressed(rt, "C") || KeyPressed(rt, "Left Ctrl")) Crouching();
         if (KeyPressed(rt, "R")) Reload();
         if (KeyPressed(rt, "H")) Healed();
+        if (KeyPressed(rt, "Tab")) ToggleScoreboard();
         if (in) {
             if (KeyPressed(rt, "Escape")) {
                 in->SetCursorLocked(false);
@@ -767,6 +769,10 @@ void SoldierMP::InitiateTicketSubtraction() {
 
 void SoldierMP::MainMenu() {
     if (GameManager* m = Manager()) m->MainMenu();
+}
+
+void SoldierMP::ToggleScoreboard() {
+    if (GameManager* m = Manager()) m->OpenCloseLeaderboard();
 }
 
 // ---- sounds called by the animations ----

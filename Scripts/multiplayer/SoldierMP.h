@@ -140,6 +140,8 @@ public:
     void Healed();
     void InitiateRespawn();
     void MainMenu();
+    // The HUD's score button and the Tab key: show or hide the match scoreboard.
+    void ToggleScoreboard();
     void PlayRunningSound();
     void PlayWalkingSound();
     void PlayCrouchingSound();
