@@ -232,12 +232,16 @@ def hud():
     def soldier_button(name, text, pos, method, size=(170, 100)):
         return button(name, text, pos, size, [call(".", method, component="SoldierMP")], anchor=(1, 0))
 
-    compass = {"name": "Compass", "components": [widget((0.5, 1), (0, -120), (480, 40)),
+    # The strip is two units a degree, slid left by twice the heading: a heading's mark sits at twice
+    # its degrees, with a quarter turn more either side so the ends never show a gap.
+    points = ["N", "NE", "E", "SE", "S", "SW", "W", "NW"]
+    marks = [label("%s %d" % (points[j % 8], j * 45), points[j % 8], [90 * j, 0], [80, 36], 24)
+             for j in range(-2, 11)]
+    compass = {"name": "Compass", "components": [widget((0.5, 1), (0, -150), (360, 40)),
                                                  {"type": "Image", "color": [0, 0, 0, 0.35]}],
-               "children": [{"name": "Strip", "components": [widget((0.5, 0.5), (0, 0), (1440, 40)),
-                                                            {"type": "TextLabel", "fontSize": 24, "color": TEXT,
-                                                             "text": "N      NE      E      SE      S      SW      W      NW      N"}]},
-                            label("Heading", "0", [0, -40], [200, 40], 28)]}
+               "children": [{"name": "Strip", "components": [widget((0.5, 0.5), (0, 0), (720, 36))],
+                             "children": marks},
+                            label("Heading", "0", [0, -44], [200, 40], 28)]}
     hit = {"name": "Hit Marker", "components": [widget((0.5, 0.5), (0, 0), (60, 60)),
                                                 {"type": "TextLabel", "text": "", "fontSize": 60, "color": "#ff4030"},
                                                 animator([("HitmarkHit", 0.25)], params=())]}
@@ -257,13 +261,11 @@ def hud():
                          soldier_button("Jump", "JUMP", [-220, 80], "Jumping"),
                          soldier_button("Medkit", "MEDKIT", [-470, 360], "Healed"),
                          label("Medkits", "2", [-470, 450], [170, 50], 30, anchor=(1, 0)),
-                         label("Ammo", "", [-120, 60], [200, 60], 44, anchor=(1, 0), align="Right"),
-                         label("Firearm", "", [-120, 110], [300, 40], 26, anchor=(1, 0), align="Right"),
-                         {"name": "Icons", "components": [widget((1, 0), (-120, 150), (300, 40))], "children": icons},
-                         button("Score", "SCORE", [300, -60], [180, 80],
+                         label("Ammo", "", [-190, 50], [240, 60], 44, anchor=(1, 0), align="Right"),
+                         label("Firearm", "", [-220, 100], [300, 40], 26, anchor=(1, 0), align="Right"),
+                         {"name": "Icons", "components": [widget((1, 0), (-420, 50), (200, 40))], "children": icons},
+                         button("Score", "SCORE", [110, -60], [180, 80],
                                 [call(".", "ToggleScoreboard", component="SoldierMP")], anchor=(0, 1)),
-                         button("Leave", "LEAVE", [100, -60], [180, 80], [call(".", "MainMenu", component="SoldierMP")],
-                                anchor=(0, 1)),
                          death, respawn]}
 
 
@@ -276,7 +278,7 @@ def mp_soldier():
                "playerBody": ref("."), "cameraHolder": ref("Camera Holder"),
                "playerCamera": ref("Camera Holder/Player Camera"),
                "local": [ref("Camera Holder"), ref("HUD")], "global": [ref("Body")],
-               "deathCamera": ref("Death Camera"), "compassImage": ref(hp + "/Compass/Strip"), "compassWidth": 1440,
+               "deathCamera": ref("Death Camera"), "compassImage": ref(hp + "/Compass/Strip"), "compassWidth": 720,
                "compassText": ref(hp + "/Compass/Heading"), "medkitsText": ref(hp + "/Medkits"),
                "weapons": [ref("Camera Holder/Player Camera/" + n) for n in FIREARMS],
                "weaponIcons": [ref(hp + "/Icons/" + n) for n in FIREARMS],
