@@ -65,7 +65,8 @@ void SavedSettings::Describe(engine::Describer<SavedSettings>& d) {
         .Field("soldier", &SavedSettings::soldier)
         .Field("isDropper", &SavedSettings::isDropper)
         .Field("settingsPanel", &SavedSettings::settingsPanel)
-        .Field("followFlyingDrone", &SavedSettings::followFlyingDrone);
+        .Field("followFlyingDrone", &SavedSettings::followFlyingDrone)
+        .Field("freezesTime", &SavedSettings::freezesTime);
     d.Method("GraphicsChange", &SavedSettings::GraphicsChange)
         .Method("FlightModeChange", &SavedSettings::FlightModeChange)
         .Method("MusicVolumeChanged", &SavedSettings::MusicVolumeChanged)
@@ -271,6 +272,10 @@ void SavedSettings::MainMenu() {
 }
 
 void SavedSettings::Pause() {
+    if (!freezesTime) {
+        paused_ = true;
+        return;
+    }
     engine::TimeState& time = GetRuntime().time;
     if (!paused_) {
         timeScaleBeforePause_ = time.timeScale;
@@ -282,6 +287,7 @@ void SavedSettings::Pause() {
 void SavedSettings::Resume() {
     if (!paused_) return;
     paused_ = false;
+    if (!freezesTime) return;
     GetRuntime().time.timeScale = timeScaleBeforePause_;
 }
 

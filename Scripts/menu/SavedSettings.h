@@ -51,6 +51,9 @@ public:
     engine::Handle<engine::SceneObject> settingsPanel;
     // Play scenes, where drones are launched one after another: link whichever drone is flying.
     bool followFlyingDrone = false;
+    // A match runs on for the other players while one of them looks at the pause panel: there it stays
+    // false and the panel leaves game time alone.
+    bool freezesTime = true;
 
     void OnFirstFrame() override;
     void OnFrame() override;

@@ -168,7 +168,9 @@ void GameManager::RefreshPlayerLists() {
 
 void GameManager::SelectHuman() {
     isHuman = true;
+    isDrone = false;  // a player who changes sides before spawning is on one side only
     Show(teamSelection_menu, false);
+    Show(customization_Drone, false);
     Show(customization_Human, true);
     if (auto* bar = soldierImage.Get()) bar->SetColor(blue);
     if (auto* bar = droneImage.Get()) bar->SetColor(red);
@@ -176,7 +178,9 @@ void GameManager::SelectHuman() {
 
 void GameManager::SelectDrone() {
     isDrone = true;
+    isHuman = false;
     Show(teamSelection_menu, false);
+    Show(customization_Human, false);
     Show(customization_Drone, true);
     if (auto* bar = soldierImage.Get()) bar->SetColor(red);
     if (auto* bar = droneImage.Get()) bar->SetColor(blue);
@@ -223,6 +227,7 @@ SceneObject* CreateNetworked(engine::Runtime& runtime, const std::string& name, 
 
 void GameManager::SpawnHuman() {
     Show(mainCamera, false);
+    Show(customization_Human, false);
     SceneObject* soldier = CreateNetworked(GetRuntime(), soldierName, humanSpawn.Get());
     if (!soldier) {
         engine::log::Error("the match has no soldier \"" + soldierName + "\" to spawn");
@@ -234,6 +239,7 @@ void GameManager::SpawnHuman() {
 
 void GameManager::SpawnDrone() {
     Show(mainCamera, false);
+    Show(customization_Drone, false);
     SceneObject* drone = CreateNetworked(GetRuntime(), droneName, droneSpawn.Get());
     if (!drone) {
         engine::log::Error("the match has no drone \"" + droneName + "\" to spawn");

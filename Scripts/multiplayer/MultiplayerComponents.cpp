@@ -7,6 +7,7 @@
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/Grenade_MP.h"
+#include "Scripts/multiplayer/KamikazeMP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
 #include "Scripts/multiplayer/Launcher.h"
 #include "Scripts/multiplayer/LeaderboardManager.h"
@@ -47,6 +48,7 @@ void RegisterMultiplayerComponents(engine::TypeRegistry& types) {
     types.Register<Debrief_MP>("Debrief_MP");
     types.Register<TriggerButton>("TriggerButton");
     types.Register<AnimationCues>("AnimationCues");
+    types.Register<KamikazeMP>("KamikazeMP");
 }
 
 }  // namespace game

@@ -280,11 +280,6 @@ void SoldierMP::Init() {
         }
         if (SceneObject* holder = cameraHolder.Get()) originalCameraPosition = holder->LocalPosition();
     }
-    // The loadout panel has done its work once the soldier is in the field.
-    if (GameManager* m = Manager()) {
-        if (SceneObject* panel = m->customization_Human.Get()) panel->SetActive(false);
-        if (SceneObject* menu = m->teamSelection_menu.Get()) menu->SetActive(false);
-    }
     ShowAll(global, false);
     ShowAll(local, true);
     if (auto* text = medkitsText.Get()) text->SetText(std::to_string(medkits));

@@ -120,6 +120,15 @@ protected:
                "STRIKEFEED_ROOMS_ADDRESS=" + roomsServer->Address()};
     }
 
+    void TearDown() override {
+        games.clear();
+        players.clear();
+        roomsServer.reset();
+        accountsServer.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
     // A signed-in account whose session and user name wait in `dataDir` for a game process.
     std::string Account(const std::string& name, const std::string& dataDir) {
         fs::create_directories(dataDir);
@@ -146,10 +155,10 @@ protected:
         EXPECT_TRUE(Until([&] { return (*raw)->State() == engine::net::ClientState::Connected; }));
         return *raw;
     }
-    GameProcess& Game(const std::string& name) {
+    GameProcess& Game(const std::string& name, const std::string& as = "drone") {
         const std::string data = dir + "/" + name;
         Account(name, data);
-        games.push_back(std::make_unique<GameProcess>(data, env));
+        games.push_back(std::make_unique<GameProcess>(data, env, as));
         return *games.back();
     }
 
@@ -265,6 +274,37 @@ TEST_F(HeadlessMatchTest, WhenTheMasterLeavesAGameClientTakesOverTheCountdown) {
     }
     // One second, one ticket: each tick goes out on both drones.
     EXPECT_EQ(std::vector<int>(pools.begin(), pools.begin() + 4), (std::vector<int>{899, 899, 898, 898}));
+}
+
+TEST_F(HeadlessMatchTest, ASoldierClientSpawnsASoldierNamedAfterItsAccountAndLeavesWhenTheMatchEnds) {
+    Player& hawk = Watcher("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    GameProcess& soldier = Game("grunt", "soldier");
+    auto soldiers = [&] {
+        std::vector<uint32_t> out;
+        for (auto& e : hawk.Of(Kind::ObjectArrived))
+            if (e.templateName == "MP-Soldier") out.push_back(e.viewId);
+        return out;
+    };
+    ASSERT_TRUE(Until([&] {
+        return soldiers().size() == 1 && !Calls(hawk, "SyncName", soldiers()[0]).empty();
+    })) << soldier.Output();
+    EXPECT_NE(soldier.Output().find("spawned as a soldier"), std::string::npos);
+    const uint32_t view = soldiers()[0];
+    auto setup = Calls(hawk, "SetupMPSoldier", view);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(setup[0].arguments, (std::vector<engine::net::CallArgument>{0}));
+    EXPECT_EQ(std::get<std::string>(Calls(hawk, "SyncName", view)[0].arguments[0]), "grunt");
+    EXPECT_TRUE(Drones(hawk).empty());
+
+    hawk->SendCall(view, "SyncTickets", engine::net::CallRecipients::Everyone, {0, 300});
+    ASSERT_TRUE(Until([&] { return soldier.ExitCode() >= 0; })) << soldier.Output();
+    EXPECT_EQ(soldier.ExitCode(), 0);
+    auto prefs = Preferences(dir + "/grunt");
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["values"]["MP_Round_Ended"]["value"], 1);
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 // would. Every wait is on an event with a deadline.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Scripts/drones/DroneScript.h"
+#include "Scripts/drones/ReconScript.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/Grenade_MP.h"
+#include "Scripts/multiplayer/KamikazeMP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
 #include "Scripts/multiplayer/RocketMP.h"
 #include "Scripts/multiplayer/StatsScript.h"
@@ -14,9 +19,13 @@
 #include "app/Modules.h"
 #include "engine/core/Log.h"
 #include "engine/net/RoomsSystem.h"
+#include "engine/physics/BoxShape.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereShape.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
 #include "tests/rooms/RoomsFixture.h"
 #include "tests/support/GameRuntime.h"
 
@@ -39,6 +48,11 @@ protected:
             rt, [address](const std::string&, std::string&) { return address; },
             [this](std::string&) { return signer.Ticket("u-falcon", "falcon"); }));
         app::RegisterAllComponents(rt.Types());
+    }
+
+    ~MatchTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     net::RoomClient& Client() { return *net::Rooms(rt); }
@@ -163,7 +177,28 @@ TEST_F(MatchTest, ASpawnedDroneShowsItsModelOnEveryClientAndALateJoinerRebuildsI
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->IsMine());
     EXPECT_FALSE(model->camera.Get() && model->camera->ActiveSelf()) << "a copy's camera is off";
+    ASSERT_NE(model->nameTagText.Get(), nullptr);
+    EXPECT_EQ(model->nameTagText->text, "hawk");
+    EXPECT_TRUE(model->nameTag->ActiveSelf()) << "the other players see the pilot's name";
+    auto* ownModel = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    EXPECT_FALSE(ownModel->nameTag->ActiveSelf()) << "the pilot does not see his own name";
     EXPECT_FALSE(manager->bayraktar->ActiveSelf()) << "own drone flying: no observation drone";
+
+    // Poses: the owner streams its shown model; a copy follows what its owner streams.
+    const uint32_t ownView = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    ASSERT_TRUE(Until([&] {
+        for (auto& e : hawk.Of(Kind::TransformsArrived))
+            for (auto& t : e.transforms)
+                if (t.viewId == ownView && glm::length(t.position - ownModel->Object().Position()) < 1.0f)
+                    return true;
+        return false;
+    }));
+    const Vec3 over(40, 35, -20);
+    ASSERT_TRUE(Until([&] {
+        hawk->StreamTransform(hawkDrone, over, Quat(1, 0, 0, 0));
+        return glm::length(model->Object().Position() - over) < 0.05f;
+    })) << "the copy stays at "
+        << model->Object().Position().x << ", " << model->Object().Position().y;
 
     // A late joiner is replayed both set-ups and names, in order.
     Player& owl = Other("owl");
@@ -213,8 +248,14 @@ TEST_F(MatchTest, AFatalHitCreditsTheShooterOnceAndEveryClientShowsOneKillFeedLi
     EXPECT_TRUE(manager->bayraktar->ActiveSelf()) << "the pilot watches from the observation drone";
     EXPECT_EQ(ShownModel(*drone), -1) << "down until the respawn";
 
-    // The respawn sets the same drone up again, everywhere.
-    manager->Respawn();
+    // The observation drone counts the respawn time down, then its button sets the same drone up again,
+    // everywhere.
+    auto* recon = manager->bayraktar->Get<game::ReconScript>();
+    ASSERT_EQ(recon->respawnTime, 15.0f);
+    EXPECT_FALSE(recon->respawnButton->interactable);
+    ASSERT_TRUE(Until([&] { return recon->respawnButton->interactable; }, 30));
+    EXPECT_EQ(recon->respawnTimeLeft->text, "Respawn");
+    recon->respawnButton->Click();
     ASSERT_TRUE(Until([&] { return Calls(hawk, "SetupUMPDrone").size() == 2; }));
     EXPECT_EQ(ShownModel(*drone), 0);
     EXPECT_EQ(drone->Get<game::DroneUniversalMP>()->currentDrone->Health, 100.0f);
@@ -238,6 +279,14 @@ TEST_F(MatchTest, AKillCreditOnTheKillersOwnClientPays250AndIsSyncedOnce) {
     EXPECT_EQ(drone->Get<game::StatsScript>()->kills, 1);
     // The copy of hawk's drone is not credited here.
     EXPECT_EQ(Copy(hawkDrone)->Get<game::StatsScript>()->kills, 0);
+
+    // The room takes a drone's record from its owner alone: hawk cannot count a kill on falcon's drone.
+    const uint32_t ownView = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    hawk->SendCall(ownView, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    ASSERT_TRUE(Until([&] { return hawk.Saw(Kind::RequestRefused); }));
+    rt.RunFrames(5);
+    EXPECT_EQ(drone->Get<game::StatsScript>()->kills, 1);
+    EXPECT_EQ(manager->playerKills, 1);
 }
 
 TEST_F(MatchTest, TheMastersCountdownEndsTheMatchForEveryPlayerWithResultsStored) {
@@ -335,7 +384,7 @@ TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReport
 
     auto grenades = [&] { return rt.GetScene().FindComponents<game::Grenade_MP>().size(); };
     auto* own = bomber->Get<game::DroneUniversalMP>()->currentDrone.Get();
-    own->DropNade();
+    bomber->Find("Bomber/HUD/Drop Button")->Get<ui::Button>()->Click();  // the pilot's drop button
     EXPECT_EQ(grenades(), 1u);
     ASSERT_TRUE(Until([&] { return !Calls(hawk, "ExplodeOnPositionGlobal").empty(); }, 15));
     auto blast = Calls(hawk, "ExplodeOnPositionGlobal");
@@ -366,12 +415,222 @@ TEST_F(MatchTest, AGrenadeAndARocketGoOffOnEveryClientAndOnlyTheOwnersCopyReport
     ASSERT_EQ(ShownModel(*bomber), 2);
     launcher->Object().SetEulerAngles(Vec3(70, 0, 0));
     rt.RunFrames(1);
-    launcher->LaunchRocket();
+    bomber->Find("Launcher/HUD/Launch Button")->Get<ui::Button>()->Click();
     ASSERT_TRUE(Until([&] { return Calls(hawk, "ExplodeOnPositionGlobal").size() == 2; }, 15));
     EXPECT_EQ(Calls(hawk, "LaunchRocketAll").size(), 1u);
     EXPECT_EQ(std::get<int>(Calls(hawk, "ExplodeOnPositionGlobal")[1].arguments[1]), 0);
     rt.RunFrames(5);
     EXPECT_TRUE(rt.GetScene().FindComponents<game::RocketMP>().empty()) << "the rocket goes with its blast";
+}
+
+TEST_F(MatchTest, TheKillFeedKeepsFourLinesForSevenSecondsInTheSidesColours) {
+    HostMatch();
+    manager->SelectDrone();
+    for (int i = 1; i <= 4; ++i)
+        manager->AddKillToFeed("k" + std::to_string(i), "v" + std::to_string(i), "Drone");
+    rt.RunFrames(60);  // one second later
+    manager->AddKillToFeed("k5", "v5", "Human");
+    ASSERT_EQ(manager->activeKillFeedElements.size(), 4u) << "a fifth line pushes the oldest out at once";
+    std::vector<game::KillFeedElementMP*> lines;
+    for (auto& h : manager->activeKillFeedElements)
+        lines.push_back(h->Get<game::KillFeedElementMP>());
+    EXPECT_EQ(lines.front()->player1, "k2");
+    // Our side's kill: killer blue, victim red; the other side's: the other way round.
+    EXPECT_EQ(lines[0]->player1Color, lines[0]->blue);
+    EXPECT_EQ(lines[0]->player2Color, lines[0]->red);
+    EXPECT_EQ(lines[3]->player1, "k5");
+    EXPECT_EQ(lines[3]->player1Color, lines[3]->red);
+    EXPECT_EQ(lines[3]->player2Color, lines[3]->blue);
+    rt.RunFrames(2);
+    EXPECT_EQ(lines[3]->player1Text->text, "k5");
+
+    // The first three lines go 7 s after they came, the last one a second later.
+    rt.RunFrames(6 * 60 - 10);
+    EXPECT_EQ(manager->activeKillFeedElements.size(), 4u);
+    rt.RunFrames(20);
+    EXPECT_EQ(manager->activeKillFeedElements.size(), 1u);
+    rt.RunFrames(60);
+    EXPECT_TRUE(manager->activeKillFeedElements.empty());
+}
+
+TEST_F(MatchTest, TheDroneTypePicksModelAndSpawnPointAndAnUnknownTypeOnlyClearsTheFlags) {
+    HostMatch();
+    struct Case {
+        const char* type;
+        int droneInt;
+        const char* spawn;
+        bool game::GameManager::*flag;
+    };
+    const Case cases[] = {
+        {"KAMIKAZE", 0, "Normal Spawn", &game::GameManager::currentlyKamikaze},
+        {"BOMBER", 1, "Bomber Spawn", &game::GameManager::currentlyBomber},
+        {"LAUNCHER", 2, "Normal Spawn", &game::GameManager::currentlyLauncher},
+        {"SWITCHBLADE", 3, "Lancet Spawn", &game::GameManager::currentlySwitchblade},
+        {"LANCET", 4, "Lancet Spawn", &game::GameManager::currentlyLancet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        manager->SetDroneType(c.type);
+        EXPECT_EQ(manager->droneInt, c.droneInt);
+        EXPECT_EQ(manager->droneSpawn->Name(), c.spawn);
+        int flags = 0;
+        for (const Case& other : cases)
+            flags += manager->*(other.flag) ? 1 : 0;
+        EXPECT_TRUE(manager->*(c.flag));
+        EXPECT_EQ(flags, 1);
+    }
+    manager->SetDroneType("bomber");  // the names are compared exactly
+    EXPECT_EQ(manager->droneInt, 4);
+    EXPECT_EQ(manager->droneSpawn->Name(), "Lancet Spawn");
+    for (const Case& c : cases)
+        EXPECT_FALSE(manager->*(c.flag)) << c.type;
+}
+
+TEST_F(MatchTest, TheCountdownStopsEachPoolAtZero) {
+    HostMatch();
+    manager->soldierTickets = 0;
+    manager->droneTickets = 2;
+    manager->DecrementTickets();
+    EXPECT_EQ(manager->soldierTickets, 0);
+    EXPECT_EQ(manager->droneTickets, 1);
+}
+
+TEST_F(MatchTest, EveryDroneTypeSpawnsItsOwnModelAtItsSpawnPointAndFliesThere) {
+    HostMatch();
+    manager->SelectDrone();
+    const char* types[] = {"KAMIKAZE", "BOMBER", "LAUNCHER", "SWITCHBLADE", "LANCET"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(types[i]);
+        SceneObject* drone = SpawnOwnDrone(types[i], 0);
+        ASSERT_NE(drone, nullptr);
+        ASSERT_EQ(ShownModel(*drone), i);
+        auto* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+        EXPECT_TRUE(model->IsMine());
+        EXPECT_TRUE(model->hud->ActiveSelf()) << "the pilot sees the model's HUD";
+        const Vec3 spawn = manager->droneSpawn->Position();
+        rt.RunFrames(30);
+        EXPECT_LT(glm::length(model->Object().Position() - spawn), 5.0f) << "half a second after the spawn";
+        net::Network(rt)->Remove(*drone);
+        rt.RunFrames(1);
+    }
+}
+
+TEST_F(MatchTest, TheNetworkedKamikazeGoesOffOnItsOwnersClientOnlyAndOnlyShowsItsBlast) {
+    HostMatch();
+    auto explosions = [&] {
+        size_t n = 0;
+        for (const auto& root : rt.GetScene().Roots())
+            n += root->Name() == "Explosion PG-7V" && !root->IsDestroying() ? 1 : 0;
+        return n;
+    };
+    // A kamikaze falling onto a vehicle's hull, which sets a warhead off at any speed.
+    auto drop = [&](int owner, float x) {
+        SceneObject* hull = rt.GetScene().CreateObject("Hull");
+        hull->SetTag("Vehicle");
+        hull->SetPosition(manager->humanSpawn->Position() + Vec3(x, 1, 0));
+        hull->Add<BoxShape>()->size = Vec3(3, 2, 5);
+        SceneObject* o = rt.GetScene().CreateObject("Falling Kamikaze");
+        o->SetPosition(manager->humanSpawn->Position() + Vec3(x, 6, 0));
+        o->Add<net::NetworkView>()->ownerActor = owner;
+        o->Add<RigidBody>();
+        o->Add<SphereShape>()->radius = 0.45f;
+        auto* k = o->Add<game::KamikazeMP>();
+        k->explosion = "Explosion PG-7V";
+        return o->Self();
+    };
+    auto copy = drop(Client().LocalActor() + 100, -6);
+    auto own = drop(Client().LocalActor(), 6);
+    ASSERT_TRUE(Until([&] { return !own.Get(); }, 15)) << "the owner's kamikaze never went off";
+    EXPECT_EQ(explosions(), 1u);
+    EXPECT_TRUE(manager->bayraktar->ActiveSelf()) << "the pilot watches the blast from the observation drone";
+    rt.RunFrames(120);
+    ASSERT_NE(copy.Get(), nullptr) << "a copy's contacts are its owner's to judge";
+    EXPECT_EQ(explosions(), 1u);
+}
+
+TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    RemoteDrone(hawk, 0, 0);
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    rt.RunFrames(2);
+    manager = game::FindGameManager(rt.GetScene());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->Drones.size(), 1u);
+    EXPECT_TRUE(manager->isHuman);
+    EXPECT_FALSE(manager->teamSelection_menu->ActiveSelf()) << "no choice to make";
+    EXPECT_TRUE(manager->customization_Human->ActiveSelf());
+    EXPECT_EQ(manager->soldierImage->color, manager->blue) << "the own side's bar is blue";
+    EXPECT_EQ(manager->droneImage->color, manager->red);
+}
+
+TEST_F(MatchTest, ALateJoinerSeesEveryDroneAsItIsNow) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    // hawk's drone: set up as a bomber with RKG-3s, then a launcher with AT4s, with two kills and a hit.
+    const uint32_t view = RemoteDrone(hawk, 1, 2);
+    hawk->SendCall(view, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    hawk->SendCall(view, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
+    hawk->SendCall(view, "SetupUMPDrone", net::CallRecipients::EveryoneAndLateJoiners, {2, 1});
+    hawk->SendCall(view, "SyncHealth", net::CallRecipients::OthersAndLateJoiners, {45.5f});
+
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    ASSERT_TRUE(Until([&] { return Copy(view) && Copy(view)->Get<game::StatsScript>()->kills == 2; }));
+    rt.RunFrames(2);
+    SceneObject* copy = Copy(view);
+    EXPECT_EQ(ShownModel(*copy), 2);
+    auto* stats = copy->Get<game::StatsScript>();
+    EXPECT_EQ(stats->playerName, "hawk");
+    EXPECT_EQ(stats->kills, 2);
+    auto* model = copy->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    EXPECT_EQ(model->Health, 45.5f);
+    EXPECT_EQ(model->nameTagText->text, "hawk");
+    EXPECT_EQ(game::FindGameManager(rt.GetScene())->playerKills, 0) << "hawk's kills are not ours";
+}
+
+TEST_F(MatchTest, HealthThresholdsDamageAt80AndDoomBelow20) {
+    HostMatch();
+    Player& hawk = Other("hawk");
+    Join(hawk);
+    manager->SelectDrone();
+    SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
+    ASSERT_NE(drone, nullptr);
+    const uint32_t view = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
+    auto* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    struct Step {
+        float damage, health;
+        size_t damagedCalls;  // "GetDamagedGlobal" heard so far
+        bool doomed;
+    };
+    const Step steps[] = {
+        {20, 80, 0, false},      // exactly 80: nothing but the health
+        {60, 20, 1, false},      // exactly 20: damaged, still flying
+        {0.5f, 19.5f, 2, true},  // below 20: damaged again and doomed
+    };
+    size_t syncs = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.health);
+        hawk->SendCall(view, "HandleDamage", net::CallRecipients::EveryoneAndLateJoiners,
+                       {step.damage, hawk->LocalActor(), std::string("hawk")});
+        ++syncs;
+        ASSERT_TRUE(Until([&] { return Calls(hawk, "SyncHealth").size() == syncs; }));
+        EXPECT_EQ(std::get<float>(Calls(hawk, "SyncHealth").back().arguments[0]), step.health);
+        EXPECT_EQ(model->Health, step.health);
+        EXPECT_EQ(Calls(hawk, "GetDamagedGlobal").size(), step.damagedCalls);
+        EXPECT_EQ(model->isDoomed, step.doomed);
+    }
+    EXPECT_FALSE(drone->Find("Kamikaze")->Get<game::DroneScript>()->Enabled()) << "a doomed drone falls";
+    EXPECT_TRUE(Calls(hawk, "AddKillToPlayer").empty());
 }
 
 }  // namespace

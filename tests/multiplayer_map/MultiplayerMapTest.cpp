@@ -227,16 +227,17 @@ TEST_F(MultiplayerMapTest, HouseWallsBlockTheViewAndTheBlastFromOutside) {
 
 TEST_F(MultiplayerMapTest, TheOnlyControlIsLeaveWhichGoesBackToTheMenu) {
     ASSERT_TRUE(loaded) << firstError;
-    // The settings panel's controls are there for the stored settings, hidden; LEAVE shows, and so does
-    // the match's side choice while nobody has picked a side.
+    // The settings panel's controls are there for the stored settings, hidden; LEAVE shows, and so do
+    // the pause button and the match's side choice while nobody has picked a side.
     std::set<std::string> shown;
     ui::Button* leave = nullptr;
     for (ui::Button* b : rt.GetScene().FindComponents<ui::Button>()) {
         shown.insert(b->Object().Path());
-        if (b->Object().Path() == "/Match HUD/Leave") leave = b;
+        if (b->Object().Path() == "/Main Camera/Match HUD/Leave") leave = b;
     }
-    EXPECT_EQ(shown, (std::set<std::string>{"/Match HUD/Leave", "/Match UI/Team Selection/Soldiers",
-                                            "/Match UI/Team Selection/Drones"}));
+    EXPECT_EQ(shown,
+              (std::set<std::string>{"/Main Camera/Match HUD/Leave", "/Match UI/Team Selection/Soldiers",
+                                     "/Match UI/Team Selection/Drones", "/Pause Menu/Pause Button"}));
     ASSERT_NE(leave, nullptr);
     leave->Click();
     EXPECT_TRUE(game_test::WaitForScene(rt, "Menu", 20)) << "still in " << rt.GetScene().Name();

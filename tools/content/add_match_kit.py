@@ -28,7 +28,7 @@ RED = [0.86, 0.16, 0.12, 1]
 BLUE = [0.2, 0.55, 1, 1]
 
 LINE = "/Match UI/Kill Feed/Kill Line"
-ADDED = ["Game Manager", "Match UI", "Observation Drone"]
+ADDED = ["Game Manager", "Match UI", "Observation Drone", "Pause Menu"]
 
 
 def load(name):
@@ -57,7 +57,7 @@ def label(name, text, pos, size, font_size, anchor=(0.5, 0.5), color=TEXT, align
             {"type": "TextLabel", "text": text, "fontSize": font_size, "alignment": align, "color": color}]}
 
 
-def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), target="/Game Manager"):
+def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), target="/Game Manager", font=34):
     binding = {"target": ref(target), "method": method}
     if argument is not None:
         binding["argument"] = argument
@@ -65,7 +65,7 @@ def button(name, text, pos, size, method, argument=None, anchor=(0.5, 0.5), targ
                                          {"type": "Image", "color": BUTTON},
                                          {"type": "Button", "onClick": [binding]}],
             "children": [{"name": "Text", "components": [fill(), {"type": "TextLabel", "text": text,
-                                                                  "fontSize": 34, "color": TEXT}]}]}
+                                                                  "fontSize": font, "color": TEXT}]}]}
 
 
 # ---- the networked munitions ----
@@ -105,13 +105,24 @@ BLASTS = ["Explosion PG-7V", "Explosion TBG7V", "Explosion PG7VR", "Explosion OF
 MUNITION_BLASTS = ["Explosion VOG-25", "Explosion RGD-5", "Explosion RKG-3", "Explosion 60mm"]
 
 
+def name_tag():
+    # The pilot's name over the drone, turned to whoever looks; hidden until the name arrives, and never
+    # shown to the pilot himself.
+    return {"name": "Name Tag", "active": False, "position": [0, 1.2, 0],
+            "components": [{"type": "Canvas", "worldSpace": True, "size": [500, 90], "metresPerUnit": 0.008},
+                           {"type": "UIFaceCameraWorldSpace"}],
+            "children": [{"name": "Text", "components": [
+                {"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                {"type": "TextLabel", "text": "", "fontSize": 60, "alignment": "Center", "color": "#f2efe6"}]}]}
+
+
 def drone_mp(model, health, explosive, blasts, soldier_damage, distance, force, warheads=None, camera="FPV Camera"):
     # References in the template start at the networked root, so a model's own parts go by its name.
     c = {"type": "Drone_MP", "Health": health, "isExplosive": explosive, "explosions": blasts,
          "infantryDamagesMP": soldier_damage, "explosionDistance": distance, "explosionForce": force,
          "infantryMaskMP": ["Soldier", "Drone"], "rotorsSource": ref(model), "soundsSource": ref(model),
          "mainDrone": ref("."), "hud": ref(model + "/HUD"), "camera": ref(model + "/" + camera),
-         "rb": ref(model)}
+         "rb": ref(model), "nameTag": ref(model + "/Name Tag"), "nameTagText": ref(model + "/Name Tag/Text")}
     if warheads:
         c["warhead"] = [ref(model + "/" + w) for w in warheads]
     return c
@@ -166,6 +177,8 @@ def mp_drone(grenades, rockets):
     models[2]["children"] = [{"name": "HUD", "children": [
         menu, hud_button("Launch Button", "Launcher", "Drone_MP", "LaunchRocket"),
         hud_button("Next Button", ".", "DroneUniversalMP", "ChooseNext")]}]
+    for m in models:
+        m.setdefault("children", []).append(name_tag())
     return {"template": "MP-Drone",
             "comment": "A drone pilot in a match: the networked root with the pilot's record and one model "
                        "per drone type (0 kamikaze, 1 bomber, 2 rocket launcher, 3 Switchblade, 4 Lancet), "
@@ -195,7 +208,7 @@ def drone_customisation():
     types = ["KAMIKAZE", "BOMBER", "LAUNCHER", "SWITCHBLADE", "LANCET"]
     children = [label("Title", "DRONE", [0, 250], [900, 70], 44)]
     for i, t in enumerate(types):
-        children.append(button(t.title(), t, [-360 + i * 180, 140], [170, 90], "SetDroneType", t))
+        children.append(button(t.title(), t, [-376 + i * 188, 140], [180, 90], "SetDroneType", t, font=24))
     children.append(label("Armament Caption", "ARMAMENT", [0, 30], [900, 60], 34))
     for i in range(4):
         children.append(button("Armament %d" % (i + 1), str(i + 1), [-270 + i * 180, -50], [170, 90],
@@ -210,16 +223,18 @@ def soldier_customisation():
     return {"name": "Soldier Customisation", "active": False,
             "components": [widget([0.5, 0.5], [0, 0], [900, 420]), {"type": "Panel", "color": PANEL}],
             "children": [label("Title", "SOLDIER", [0, 130], [800, 70], 44),
-                         label("Note", "Soldiers join the match soon.", [0, 20], [800, 60], 30),
-                         button("Spawn", "SPAWN", [0, -120], [420, 110], "SpawnHuman")]}
+                         label("Note", "Soldiers join the match soon.", [0, 40], [800, 60], 30),
+                         button("Spawn", "SPAWN", [-220, -120], [400, 110], "SpawnHuman"),
+                         button("Fly A Drone", "FLY A DRONE", [220, -120], [400, 110], "SelectDrone")]}
 
 
 def ticket_bar(name, caption, x):
-    return {"name": name, "components": [widget([0.5, 1], [x, -50], [420, 36]),
+    # Below the flying drone's clock, which sits at the top centre of its HUD.
+    return {"name": name, "components": [widget([0.5, 1], [x, -110], [360, 30]),
                                          {"type": "Image", "color": [0, 0, 0, 0.45]}],
             "children": [{"name": "Fill", "components": [fill(), {"type": "Image", "color": BLUE,
                                                                   "fillMethod": "Horizontal"}]},
-                         label("Caption", caption, [0, -40], [420, 40], 26)]}
+                         label("Caption", caption, [0, -34], [360, 36], 24)]}
 
 
 def kill_feed():
@@ -239,7 +254,7 @@ def kill_feed():
 def match_ui():
     return {"name": "Match UI", "components": [{"type": "Canvas", "sortOrder": 25}],
             "children": [team_selection(), drone_customisation(), soldier_customisation(),
-                         ticket_bar("Soldier Tickets", "SOLDIERS", -240), ticket_bar("Drone Tickets", "DRONES", 240),
+                         ticket_bar("Soldier Tickets", "SOLDIERS", -200), ticket_bar("Drone Tickets", "DRONES", 200),
                          kill_feed()]}
 
 
@@ -253,6 +268,35 @@ def observation_drone():
             "children": [{"name": "HUD", "children": [
                 button("Respawn", "RESPAWN", [0, 120], [420, 110], "Respawn", anchor=(0.5, 0)),
                 label("Respawn Time", "", [0, 230], [600, 60], 34, anchor=(0.5, 0))]}]}
+
+
+def pause_menu():
+    # The missions' pause menu; in a match it leaves game time running and its way out ends the match
+    # for this player with the results stored.
+    leave = {"type": "Button", "onClick": [{"target": ref("/Game Manager"), "method": "MainMenu"}]}
+    return {"template": "Pause Menu", "name": "Pause Menu",
+            "children": [{"name": "Settings Panel", "components": [
+                             {"type": "SavedSettings", "freezesTime": False, "followFlyingDrone": True}]},
+                         {"name": "Pause Panel", "children": [{"name": "Window", "children": [
+                             {"name": "Main Menu", "components": [leave]}]}]}]}
+
+
+def leave_through_the_match(scene):
+    # The map's LEAVE button goes through the match manager, which stores the results first. It belongs
+    # to the overview: it goes under the overview camera, which the spawn switches off, so it never
+    # covers a flying drone's HUD (whose own MENU button leaves the match the same way).
+    camera = next(o for o in scene["objects"] if o.get("name") == "Main Camera")
+    hud = next((o for o in scene["objects"] if o.get("name") == "Match HUD"), None)
+    if hud is None:
+        hud = next((c for c in camera.get("children", []) if c.get("name") == "Match HUD"), None)
+    else:
+        scene["objects"].remove(hud)
+        camera.setdefault("children", []).append(hud)
+    for child in (hud or {}).get("children", []):
+        if child.get("name") == "Leave":
+            for c in child.get("components", []):
+                if c.get("type") == "Button":
+                    c["onClick"] = [{"target": ref("/Game Manager"), "method": "MainMenu"}]
 
 
 def game_manager():
@@ -276,7 +320,8 @@ def main():
     with open(SCENE) as f:
         scene = json.load(f)
     scene["objects"] = [o for o in scene["objects"] if o.get("name") not in ADDED]
-    scene["objects"] += [game_manager(), match_ui(), observation_drone()]
+    scene["objects"] += [game_manager(), match_ui(), observation_drone(), pause_menu()]
+    leave_through_the_match(scene)
     with open(SCENE, "w") as f:
         f.write(dumps(scene) + "\n")
 

@@ -365,7 +365,8 @@ def soldier_customisation():
                          label("Firearm Name", FIREARMS[0], [0, -40], [600, 50], 30),
                          button("Previous", "<", [-330, 60], [110, 110], [call(panel, "ShowWeapon", -1)]),
                          button("Next", ">", [330, 60], [110, 110], [call(panel, "ShowWeapon", 1)]),
-                         button("Spawn", "SPAWN", [0, -170], [420, 110], [call(gm, "SpawnHuman")])]}
+                         button("Spawn", "SPAWN", [-220, -170], [400, 110], [call(gm, "SpawnHuman")]),
+                         button("Fly A Drone", "FLY A DRONE", [220, -170], [400, 110], [call(gm, "SelectDrone")])]}
 
 
 def scoreboard():
