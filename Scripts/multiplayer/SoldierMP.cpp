@@ -461,9 +461,10 @@ void SoldierMP::ApplyRecoil(float strength) {
 bool SoldierMP::CanStandUp() const {
     auto* world = GetRuntime().GetSystem<engine::PhysicsWorld>();
     if (!world) return true;
+    // The room between the crouching capsule's top and the standing one's.
     const float r = (originalHeight - crouchHeight) / 2;
     if (r <= 0) return true;
-    return !world->CheckSphere(Object().Position() + Vec3(0, crouchHeight / 2, 0), r, GroundMask());
+    return !world->CheckSphere(Object().Position() + Vec3(0, crouchHeight + r, 0), r, GroundMask());
 }
 
 void SoldierMP::StartCrouch(bool crouch) {

@@ -159,7 +159,8 @@ public:
 
     void Die();
     void Wounded();
-    // A sphere over the crouching capsule finds room to stand.
+    // A sphere filling the space between the crouching and the standing capsule's tops finds room to
+    // stand.
     bool CanStandUp() const;
     // The compass heading of a forward direction: degrees in [0, 360) to the nearest 5, halves to even.
     static int Heading(engine::Vec3 forward);

@@ -1,0 +1,263 @@
+// One soldier and its firearms in "Multiplayer 1" with no room joined: the owner's own rules (health
+// bands, medkits, crouch, jump, the death screens and respawn) and the firing loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Scripts/multiplayer/DroneUniversalMP.h"
+#include "Scripts/multiplayer/Drone_MP.h"
+#include "Scripts/multiplayer/GameManager.h"
+#include "Scripts/multiplayer/SoldierMP.h"
+#include "Scripts/multiplayer/StatsScript.h"
+#include "Scripts/multiplayer/Weapon.h"
+#include "Scripts/shared/Vocabulary.h"
+#include "app/Modules.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxShape.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/render/AnimationState.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
+#include "tests/support/GameRuntime.h"
+
+namespace {
+
+using namespace engine;
+
+class SoldierTest : public ::testing::Test {
+protected:
+    SoldierTest() {
+        log::SetEchoLevel(LogLevel::Error);
+        game::DefineGameVocabulary();
+        game_test::InstallSystems(rt, data.Path());
+        app::RegisterAllComponents(rt.Types());
+    }
+    void Spawn(int firearm) {
+        ASSERT_TRUE(rt.LoadSceneNow("Multiplayer 1"));
+        rt.RunFrames(2);
+        game::GameManager* m = game::FindGameManager(rt.GetScene());
+        ASSERT_NE(m, nullptr);
+        m->SelectHuman();
+        // The loadout panel's choice: the manager's index and the stored one.
+        m->counter = firearm;
+        Preferences(rt)->SetInt("SmallArm", firearm);
+        m->SpawnHuman();
+        rt.RunFrames(2);
+        soldier = rt.GetScene().FindComponent<game::SoldierMP>();
+        ASSERT_NE(soldier, nullptr);
+        ASSERT_TRUE(soldier->weapon);
+        // Stand still on the ground before each rule is tried.
+        Vec3 last = soldier->Object().Position();
+        ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] {
+            const Vec3 now = soldier->Object().Position();
+            const bool still = soldier->isGrounded && glm::length(now - last) < 1e-5f;
+            last = now;
+            return still;
+        }));
+    }
+    // Runs `seconds` of game time.
+    void Play(double seconds) {
+        const double end = rt.time.time + seconds;
+        while (rt.time.time < end)
+            rt.RunFrames(1);
+    }
+    std::string WoundedState() {
+        return rt.GetScene()
+            .FindByName("Soldier Wounded PP", true)
+            ->Get<render::AnimationState>()
+            ->CurrentState();
+    }
+    // A hovering drone of the match in front of the soldier's eyes, `metres` away.
+    game::Drone_MP* DroneAhead(float metres) {
+        SceneObject* camera = soldier->playerCamera.Get();
+        SceneObject* drone = rt.GetScene().Spawn("MP-Drone", Vec3(0), Quat(1, 0, 0, 0));
+        auto* root = drone->Get<game::DroneUniversalMP>();
+        root->SetupUMPDrone(0, 0);
+        rt.RunFrames(1);
+        game::Drone_MP* model = root->currentDrone.Get();
+        auto* body = model->Object().Get<RigidBody>();
+        body->isKinematic = true;
+        body->Refresh();
+        model->Object().SetPosition(camera->Position() + camera->Forward() * metres);
+        model->Health = 1000;
+        rt.RunFrames(1);
+        return model;
+    }
+
+    game_test::TempDataDir data{"soldier-rules"};
+    Runtime rt{game_test::HeadlessOptions(data.Path())};
+    game::SoldierMP* soldier = nullptr;
+};
+
+TEST_F(SoldierTest, HealthBandsWoundBelowEightyAndKillAtZero) {
+    struct Case {
+        float damage;
+        bool wounded, dead;
+    };
+    for (Case c : {Case{20, false, false}, Case{21, true, false}, Case{100, false, true}}) {
+        SCOPED_TRACE(c.damage);
+        Spawn(0);
+        soldier->ApplyDamage(c.damage, 7, "falcon");
+        rt.RunFrames(1);
+        EXPECT_FLOAT_EQ(soldier->health, 100 - c.damage);
+        EXPECT_EQ(soldier->lastHitBy, 7);
+        EXPECT_EQ(WoundedState() == "GetIntoWounded", c.wounded);
+        EXPECT_EQ(soldier->isDead, c.dead);
+        EXPECT_EQ(soldier->stats->deaths, c.dead ? 1 : 0);
+        EXPECT_EQ(soldier->Enabled(), !c.dead);
+    }
+}
+
+TEST_F(SoldierTest, AMedkitRestoresFullHealthAndNoneLeftDoesNothing) {
+    Spawn(0);
+    soldier->Healed();  // at full health it still uses one
+    EXPECT_EQ(soldier->medkits, 1);
+    soldier->ApplyDamage(50, 7, "falcon");
+    soldier->Healed();
+    EXPECT_FLOAT_EQ(soldier->health, 100);
+    EXPECT_EQ(soldier->medkits, 0);
+    EXPECT_EQ(soldier->medkitsText->text, "0");
+    soldier->ApplyDamage(50, 7, "falcon");
+    soldier->Healed();
+    EXPECT_FLOAT_EQ(soldier->health, 50);
+    EXPECT_EQ(soldier->medkits, 0);
+}
+
+TEST_F(SoldierTest, CrouchingIgnoresAPressDuringTheTransitionAndStaysDownUnderALowCeiling) {
+    Spawn(0);
+    auto* capsule = soldier->Object().Get<CharacterMover>();
+    const float standing = capsule->height;
+    soldier->Crouching();
+    EXPECT_TRUE(soldier->crouchingPaused);
+    soldier->Crouching();  // ignored: the transition is running
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+    EXPECT_TRUE(soldier->isCrouching);
+    EXPECT_FLOAT_EQ(capsule->height, soldier->crouchHeight);
+    EXPECT_EQ(soldier->cameraHolder->LocalPosition(), soldier->crouchCameraPosition);
+
+    SceneObject* ceiling = rt.GetScene().CreateObject("Ceiling");
+    ceiling->SetPosition(soldier->Object().Position() + Vec3(0, soldier->crouchHeight + 0.3f, 0));
+    auto* slab = ceiling->Add<BoxShape>();
+    slab->size = Vec3(4, 0.2f, 4);
+    slab->Refresh();
+    rt.RunFrames(1);
+    soldier->Crouching();
+    EXPECT_FALSE(soldier->crouchingPaused) << "no room to stand up";
+    EXPECT_TRUE(soldier->isCrouching);
+
+    rt.GetScene().Destroy(ceiling);
+    rt.RunFrames(1);
+    soldier->Crouching();
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+    EXPECT_FALSE(soldier->isCrouching);
+    EXPECT_FLOAT_EQ(capsule->height, standing);
+}
+
+TEST_F(SoldierTest, AJumpLeavesTheGroundOnceAndStandsACrouchingSoldierUp) {
+    Spawn(0);
+    soldier->Crouching();
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+    soldier->Jumping();
+    EXPECT_FLOAT_EQ(soldier->verticalVelocity, std::sqrt(1.5f * 2 * 9.81f));
+    EXPECT_TRUE(soldier->crouchingPaused) << "standing up on the way";
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->isGrounded; }));
+    const float rising = soldier->verticalVelocity;
+    soldier->Jumping();  // in the air: nothing
+    EXPECT_FLOAT_EQ(soldier->verticalVelocity, rising);
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+    EXPECT_FALSE(soldier->isCrouching);
+}
+
+TEST_F(SoldierTest, TheDeathScreensCountDownAndTheRespawnButtonComesLast) {
+    Spawn(0);
+    soldier->ApplyDamage(150, 7, "falcon");
+    ASSERT_TRUE(soldier->isDead);
+    std::vector<std::string> transition, respawn;
+    auto note = [](std::vector<std::string>& seen, const std::string& text) {
+        if (!text.empty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
+    };
+    const double end = rt.time.time + 41;
+    while (rt.time.time < end) {
+        rt.RunFrames(1);
+        note(transition, soldier->transitionTimerText->text);
+        note(respawn, soldier->respawnTimerText->text);
+        if (respawn.size() < 36) {
+            EXPECT_FALSE(soldier->respawnButton->IsInteractable());
+        }
+    }
+    std::vector<std::string> expectTransition, expectRespawn;
+    for (int t = 5; t >= 1; --t)
+        expectTransition.push_back("Next screen in " + std::to_string(t));
+    for (int t = 35; t >= 1; --t)
+        expectRespawn.push_back("Respawning in " + std::to_string(t));
+    expectRespawn.push_back("RESPAWN");
+    EXPECT_EQ(transition, expectTransition);
+    EXPECT_EQ(respawn, expectRespawn);
+    EXPECT_TRUE(soldier->respawnButton->IsInteractable());
+
+    soldier->respawnButton->Click();
+    rt.RunFrames(1);
+    EXPECT_FALSE(soldier->isDead);
+    EXPECT_FLOAT_EQ(soldier->health, 100);
+    EXPECT_FALSE(soldier->respawnScreen->ActiveSelf());
+    EXPECT_TRUE(soldier->playerCamera->ActiveInHierarchy());
+}
+
+TEST_F(SoldierTest, TheRifleFiresTenShotsASecondAndReloadsItselfWhenEmpty) {
+    Spawn(0);
+    game::Weapon& rifle = *soldier->weapon;
+    ASSERT_EQ(rifle.fireRate, 600);
+    const int full = rifle.maxAmmo;
+    rifle.Reload();  // a full magazine: nothing
+    rt.RunFrames(1);
+    EXPECT_NE(rifle.handsAnimator->CurrentState(), "Reload");
+
+    const double start = rt.time.time;
+    soldier->TriggerPressed();
+    while (rt.time.time - start < 1.0 - 1e-6)
+        rt.RunFrames(1);
+    soldier->TriggerReleased();
+    EXPECT_EQ(rifle.currentAmmo, full - 10);
+
+    rifle.currentAmmo = 1;
+    soldier->TriggerPressed();
+    rt.RunFrames(1);
+    soldier->TriggerReleased();
+    EXPECT_EQ(rifle.currentAmmo, 0);
+    EXPECT_EQ(rifle.handsAnimator->CurrentState(), "Reload") << "empty: the reload starts by itself";
+    Play(rifle.reloadEndTime + 0.1);
+    EXPECT_EQ(rifle.currentAmmo, full);
+}
+
+TEST_F(SoldierTest, EveryShotgunPelletThatHitsADroneDamagesItAndAReplayedShotNever) {
+    Spawn(2);  // the Saiga-12: no pump between shots
+    game::Weapon& shotgun = *soldier->weapon;
+    ASSERT_TRUE(shotgun.isShotgun);
+    game::Drone_MP* drone = DroneAhead(2);  // close enough for every pellet to hit
+    shotgun.spreadAngle = 0.5f;
+    soldier->TriggerPressed();
+    rt.RunFrames(1);
+    soldier->TriggerReleased();
+    EXPECT_FLOAT_EQ(drone->Health, 1000 - shotgun.pelletCount * shotgun.damage);
+
+    const float before = drone->Health;
+    shotgun.ShootingGlobal(game::Weapon::kShotgunShot);
+    rt.RunFrames(1);
+    EXPECT_FLOAT_EQ(drone->Health, before) << "a copy's replay leaves marks only";
+}
+
+TEST_F(SoldierTest, AShotIntoTheGroundLeavesAMarkAndHurtsNobody) {
+    Spawn(0);
+    SceneObject* camera = soldier->playerCamera.Get();
+    camera->LookAt(soldier->Object().Position() + soldier->Object().Forward() * 3.0f);
+    soldier->TriggerPressed();
+    rt.RunFrames(1);
+    soldier->TriggerReleased();
+    EXPECT_NE(rt.GetScene().FindByName("Dust Puff"), nullptr) << "an impact mark where the ray struck";
+    EXPECT_FLOAT_EQ(soldier->health, 100);
+}
+
+}  // namespace
