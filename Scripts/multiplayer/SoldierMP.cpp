@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/menu/ProgressStore.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/LeaderboardManager.h"
@@ -63,6 +64,8 @@ bool KeyPressed(engine::Runtime& rt, const char* key) {
     auto* in = Input(rt);
     return in && in->KeyPressed(key);
 }
+
+constexpr const char* kNumberKeys[] = {"1", "2", "3", "4"};
 
 float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
@@ -189,6 +192,7 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Method("InitiateRespawn", &SoldierMP::InitiateRespawn)
         .Method("MainMenu", &SoldierMP::MainMenu)
         .Method("ToggleScoreboard", &SoldierMP::ToggleScoreboard)
+        .Method("SwitchFirearm", &SoldierMP::SwitchFirearm)
         .Method("PlayRunningSound", &SoldierMP::PlayRunningSound)
         .Method("PlayWalkingSound", &SoldierMP::PlayWalkingSound)
         .Method("PlayCrouchingSound", &SoldierMP::PlayCrouchingSound)
@@ -357,6 +361,8 @@ void SoldierMP::OnFrame() {
         if (KeyPressed(rt, "R")) Reload();
         if (KeyPressed(rt, "H")) Healed();
         if (KeyPressed(rt, "Tab")) ToggleScoreboard();
+        for (int i = 0; i < 4; ++i)
+            if (KeyPressed(rt, kNumberKeys[i])) SwitchFirearm(i);
         if (in) {
             if (KeyPressed(rt, "Escape")) {
                 in->SetCursorLocked(false);
@@ -770,6 +776,23 @@ void SoldierMP::InitiateTicketSubtraction() {
 
 void SoldierMP::MainMenu() {
     if (GameManager* m = Manager()) m->MainMenu();
+}
+
+void SoldierMP::SwitchFirearm(int index) {
+    if (index == smallArm || index < 0 || index >= static_cast<int>(weapons.size()) || !weapons[index])
+        return;
+    const std::vector<bool> locks = ProgressStore::Of(GetRuntime()).LoadLocks(keys::FirearmLockStatus, 4);
+    if (index < static_cast<int>(locks.size()) && locks[index]) return;
+    if (Weapon* w = weapon.Get()) w->TriggerReleased();
+    smallArm = index;
+    if (auto* prefs = engine::Preferences(GetRuntime())) {
+        prefs->SetInt(keys::SmallArm, index);
+        prefs->Flush();
+    }
+    ShowAll(weapons, false);
+    ShowAll(weaponIcons, false);
+    ShowFirearm(index, false);
+    Send("SyncWeapon", CallRecipients::OthersAndLateJoiners, {index});
 }
 
 void SoldierMP::ToggleScoreboard() {

@@ -140,6 +140,9 @@ public:
     void Healed();
     void InitiateRespawn();
     void MainMenu();
+    // The number keys 1 to 4 on desktop: carry firearm `index` instead, unless it is still locked in the
+    // shop; the others see the new one through "SyncWeapon".
+    void SwitchFirearm(int index);
     // The HUD's score button and the Tab key: show or hide the match scoreboard.
     void ToggleScoreboard();
     void PlayRunningSound();

@@ -260,4 +260,22 @@ TEST_F(SoldierTest, AShotIntoTheGroundLeavesAMarkAndHurtsNobody) {
     EXPECT_FLOAT_EQ(soldier->health, 100);
 }
 
+TEST_F(SoldierTest, TheNumberKeysChangeTheCarriedFirearmButNotToALockedOne) {
+    Spawn(0);
+    // The shop's locks: the AK-74 and the M870 free, the Saiga-12 and the SA-7 still locked.
+    Preferences(rt)->SetInt("FirearmLockStatus", 0b1100);
+    soldier->SwitchFirearm(1);
+    ASSERT_TRUE(soldier->weapon);
+    EXPECT_EQ(soldier->weapon->Name, "M870");
+    EXPECT_EQ(soldier->smallArm, 1);
+    EXPECT_EQ(Preferences(rt)->GetInt("SmallArm"), 1);
+    int shown = 0;
+    for (const auto& w : soldier->weapons)
+        shown += w->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    soldier->SwitchFirearm(3);
+    EXPECT_EQ(soldier->weapon->Name, "M870") << "the SA-7 is locked";
+    EXPECT_EQ(soldier->smallArm, 1);
+}
+
 }  // namespace
