@@ -367,12 +367,12 @@ void SoldierMP::OnFrame() {
             if (KeyPressed(rt, "Escape")) {
                 in->SetCursorLocked(false);
                 in->SetCursorVisible(true);
-            } else if (!in->CursorLocked() && in->MousePressed(1)) {
+            } else if (!in->CursorLocked() && in->MousePressed(0)) {
                 in->SetCursorLocked(true);
                 in->SetCursorVisible(false);
             } else if (in->CursorLocked()) {
-                if (in->MousePressed(1)) TriggerPressed();
-                if (in->MouseReleased(1)) TriggerReleased();
+                if (in->MousePressed(0)) TriggerPressed();
+                if (in->MouseReleased(0)) TriggerReleased();
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "Scripts/shared/Vocabulary.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxShape.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
@@ -276,6 +277,57 @@ TEST_F(SoldierTest, TheNumberKeysChangeTheCarriedFirearmButNotToALockedOne) {
     soldier->SwitchFirearm(3);
     EXPECT_EQ(soldier->weapon->Name, "M870") << "the SA-7 is locked";
     EXPECT_EQ(soldier->smallArm, 1);
+}
+
+input::InputEvent Touch(input::InputEventKind kind, long long id, Vec2 at) {
+    input::InputEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.position = at;
+    return e;
+}
+
+TEST_F(SoldierTest, OnAPhoneOnlyATouchOnTheRightHalfTurnsTheView) {
+    Spawn(0);
+    soldier->isMobile = true;
+    auto* in = input::InputSystem::Of(rt);
+    in->SetScreenSize(Vec2(1920, 1080));
+    using K = input::InputEventKind;
+    auto yaw = [&] { return soldier->Object().EulerAngles().y; };
+    const float before = yaw();
+    in->Inject(Touch(K::TouchDown, 1, Vec2(900, 500)));  // left half: the joystick's
+    rt.RunFrames(1);
+    in->Inject(Touch(K::TouchMove, 1, Vec2(1100, 500)));
+    rt.RunFrames(1);
+    in->Inject(Touch(K::TouchUp, 1, Vec2(1100, 500)));
+    rt.RunFrames(1);
+    EXPECT_FLOAT_EQ(yaw(), before) << "a touch that starts on the left half never turns the view";
+
+    in->Inject(Touch(K::TouchDown, 2, Vec2(1500, 500)));
+    rt.RunFrames(1);
+    in->Inject(Touch(K::TouchMove, 2, Vec2(1503, 500)));
+    rt.RunFrames(1);
+    // Three pixels at sensitivity 100 over one frame.
+    EXPECT_NEAR(yaw(), before + 3 * soldier->mouseSensitivity * rt.time.deltaTime, 1e-3);
+}
+
+TEST_F(SoldierTest, OnDesktopTheLeftButtonFiresWhileTheCursorIsLocked) {
+    Spawn(0);
+    auto* in = input::InputSystem::Of(rt);
+    ASSERT_TRUE(in->CursorLocked()) << "the soldier takes the mouse";
+    game::Weapon& rifle = *soldier->weapon;
+    const int full = rifle.currentAmmo;
+    input::InputEvent down;
+    down.kind = input::InputEventKind::MouseButtonDown;
+    down.button = 0;
+    in->Inject(down);
+    rt.RunFrames(1);
+    EXPECT_EQ(rifle.currentAmmo, full - 1);
+    input::InputEvent up = down;
+    up.kind = input::InputEventKind::MouseButtonUp;
+    in->Inject(up);
+    rt.RunFrames(1);
+    EXPECT_FALSE(rifle.triggerPressed);
 }
 
 }  // namespace
