@@ -212,7 +212,7 @@ def body():
 
 def name_tag():
     return {"name": "Name Tag", "active": False, "position": [0, 2.25, 0],
-            "components": [{"type": "Canvas", "worldSpace": True, "size": [400, 70], "metresPerUnit": 0.006},
+            "components": [{"type": "Canvas", "worldSpace": True, "size": [400, 70], "metresPerUnit": 0.0035},
                            {"type": "UIFaceCameraWorldSpace"}],
             "children": [label("Text", "", [0, 0], [400, 70], 40, color="#f0e6c8")]}
 
