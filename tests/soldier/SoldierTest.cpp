@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "Scripts/multiplayer/AARocket.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/Drone_MP.h"
 #include "Scripts/multiplayer/GameManager.h"
+#include "Scripts/multiplayer/MANPADSLockOn.h"
 #include "Scripts/multiplayer/SoldierMP.h"
 #include "Scripts/multiplayer/StatsScript.h"
 #include "Scripts/multiplayer/Weapon.h"
@@ -328,6 +330,36 @@ TEST_F(SoldierTest, OnDesktopTheLeftButtonFiresWhileTheCursorIsLocked) {
     in->Inject(up);
     rt.RunFrames(1);
     EXPECT_FALSE(rifle.triggerPressed);
+}
+
+TEST_F(SoldierTest, TheLauncherFiresAtTheLockedDroneAndIsReadyAgainAfterItsReload) {
+    Spawn(3);
+    game::Weapon& launcher = *soldier->weapon;
+    ASSERT_TRUE(launcher.isRocket);
+    game::MANPADSLockOn* seeker = launcher.manpads.Get();
+    ASSERT_NE(seeker, nullptr);
+    game::Drone_MP* drone = DroneAhead(60);
+    ASSERT_TRUE(game_test::RunFramesUntil(
+        rt, [&] { return seeker->isLocked; }, 30));
+    EXPECT_EQ(launcher.target.Get(), &drone->Object());
+
+    soldier->TriggerPressed();
+    rt.RunFrames(1);
+    soldier->TriggerReleased();
+    auto* rocket = rt.GetScene().FindComponent<game::AARocket>();
+    ASSERT_NE(rocket, nullptr) << "the SA-7 Rocket is out";
+    EXPECT_EQ(rocket->target.Get(), &drone->Object());
+    EXPECT_EQ(rocket->playerName, soldier->stats->playerName);
+    EXPECT_FALSE(launcher.canShoot);
+    EXPECT_FALSE(seeker->canLock);
+    EXPECT_EQ(launcher.currentAmmo, launcher.maxAmmo) << "a launch uses no cartridge";
+
+    ASSERT_TRUE(game_test::RunFramesUntil(
+        rt, [&] { return drone->Health < 1000; }, 30))
+        << "the missile hit";
+    ASSERT_TRUE(game_test::RunFramesUntil(
+        rt, [&] { return launcher.canShoot; }, 30));
+    EXPECT_TRUE(seeker->canLock) << "the reload's end lets the seeker lock again";
 }
 
 }  // namespace
