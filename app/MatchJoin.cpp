@@ -117,7 +117,7 @@ void MatchJoin::AfterFrameHooks() {
     spawned_ = true;
     if (side_ == "soldier") {
         if (manager->soldierName.empty() || !runtime_.Content().HasTemplate(manager->soldierName)) {
-            Fail("--as soldier: this build has no networked soldier yet; join --as drone");
+            Fail("--as soldier: the match has no soldier template \"" + manager->soldierName + "\"");
             return;
         }
         manager->SelectHuman();

@@ -16,7 +16,8 @@ void DefineGameVocabulary() {
         std::string_view name;
     };
     for (Row r : {Row{layer::kVehicle, layer::Vehicle}, Row{layer::kBricks, layer::Bricks},
-                  Row{layer::kGround, layer::Ground}, Row{layer::kDrone, layer::Drone}})
+                  Row{layer::kGround, layer::Ground}, Row{layer::kDrone, layer::Drone},
+                  Row{layer::kSoldier, layer::Soldier}})
         if (!engine::layers::Define(r.index, std::string(r.name)))
             engine::log::Error("layer " + std::string(r.name) + " could not take index " +
                                std::to_string(r.index));

@@ -26,11 +26,14 @@ inline constexpr std::string_view Vehicle = "Vehicle";
 inline constexpr std::string_view Bricks = "Bricks";
 inline constexpr std::string_view Ground = "Ground";
 inline constexpr std::string_view Drone = "Drone";
+// A living soldier's hit volumes in a match (a dead one's go back to "Default").
+inline constexpr std::string_view Soldier = "Soldier";
 // Layer indices; 0 is the engine's "Default".
 inline constexpr int kVehicle = 8;
 inline constexpr int kBricks = 9;
 inline constexpr int kGround = 10;
 inline constexpr int kDrone = 11;
+inline constexpr int kSoldier = 15;
 }  // namespace layer
 
 // Defines the tags and layers above with the engine. Safe to call more than once; call it before any

@@ -276,20 +276,35 @@ TEST_F(HeadlessMatchTest, WhenTheMasterLeavesAGameClientTakesOverTheCountdown) {
     EXPECT_EQ(std::vector<int>(pools.begin(), pools.begin() + 4), (std::vector<int>{899, 899, 898, 898}));
 }
 
-TEST_F(HeadlessMatchTest, ASoldierClientSaysThereAreNoSoldiersYetAndLeaves) {
+TEST_F(HeadlessMatchTest, ASoldierClientSpawnsASoldierNamedAfterItsAccountAndLeavesWhenTheMatchEnds) {
     Player& hawk = Watcher("hawk");
     hawk->CreateRoom(kRoom, {});
     ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
     hawk->LoadSceneForRoom("Multiplayer 1");
     GameProcess& soldier = Game("grunt", "soldier");
-    ASSERT_TRUE(Until([&] { return soldier.ExitCode() >= 0; })) << soldier.Output();
-    EXPECT_EQ(soldier.ExitCode(), 1);
-    std::ifstream err(dir + "/grunt/stderr.txt");
-    std::stringstream text;
-    text << err.rdbuf();
-    EXPECT_NE(text.str().find("--as soldier: this build has no networked soldier yet"), std::string::npos)
-        << text.str();
+    auto soldiers = [&] {
+        std::vector<uint32_t> out;
+        for (auto& e : hawk.Of(Kind::ObjectArrived))
+            if (e.templateName == "MP-Soldier") out.push_back(e.viewId);
+        return out;
+    };
+    ASSERT_TRUE(Until([&] {
+        return soldiers().size() == 1 && !Calls(hawk, "SyncName", soldiers()[0]).empty();
+    })) << soldier.Output();
+    EXPECT_NE(soldier.Output().find("spawned as a soldier"), std::string::npos);
+    const uint32_t view = soldiers()[0];
+    auto setup = Calls(hawk, "SetupMPSoldier", view);
+    ASSERT_EQ(setup.size(), 1u);
+    EXPECT_EQ(setup[0].arguments, (std::vector<engine::net::CallArgument>{0}));
+    EXPECT_EQ(std::get<std::string>(Calls(hawk, "SyncName", view)[0].arguments[0]), "grunt");
     EXPECT_TRUE(Drones(hawk).empty());
+
+    hawk->SendCall(view, "SyncTickets", engine::net::CallRecipients::Everyone, {0, 300});
+    ASSERT_TRUE(Until([&] { return soldier.ExitCode() >= 0; })) << soldier.Output();
+    EXPECT_EQ(soldier.ExitCode(), 0);
+    auto prefs = Preferences(dir + "/grunt");
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["values"]["MP_Round_Ended"]["value"], 1);
 }
 
 }  // namespace

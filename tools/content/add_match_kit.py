@@ -120,7 +120,7 @@ def drone_mp(model, health, explosive, blasts, soldier_damage, distance, force, 
     # References in the template start at the networked root, so a model's own parts go by its name.
     c = {"type": "Drone_MP", "Health": health, "isExplosive": explosive, "explosions": blasts,
          "infantryDamagesMP": soldier_damage, "explosionDistance": distance, "explosionForce": force,
-         "infantryMaskMP": ["Default", "Drone"], "rotorsSource": ref(model), "soundsSource": ref(model),
+         "infantryMaskMP": ["Soldier", "Drone"], "rotorsSource": ref(model), "soundsSource": ref(model),
          "mainDrone": ref("."), "hud": ref(model + "/HUD"), "camera": ref(model + "/" + camera),
          "rb": ref(model), "nameTag": ref(model + "/Name Tag"), "nameTagText": ref(model + "/Name Tag/Text")}
     if warheads:

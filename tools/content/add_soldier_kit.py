@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""Adds the soldiers to the match (run after add_match_kit.py, and again after it):
+
+- the networked soldier "MP-Soldier" (templates/soldiers/mp-soldier.json): a capsule mover with the
+  player's record; first-person arms with the four firearms (index 0 the AK-74 rifle, 1 the M870 pump
+  shotgun, 2 the Saiga-12 shotgun, 3 the SA-7 launcher with its seeker), shown to the owner only; a
+  third-person body with the same four firearms and a name tag, shown to the others; the soldier HUD
+  (movement stick, fire, reload, crouch, jump and medkit buttons, ammunition, compass, hit marker) and
+  the death and respawn screens;
+- the launcher's networked missile "SA-7 Rocket" (templates/soldiers/sa-7-rocket.json);
+- in "Multiplayer 1": the soldier loadout panel (firearm choice and SPAWN), the scoreboard on the
+  "Game Manager" with its two columns and line template, the wounded and killed screen effects;
+- in "Menu": the contents of the "Match Debrief" panel.
+
+Everything it added before is replaced, so it can run again.
+"""
+import json
+import os
+
+from common import CONTENT, ref, part, mesh
+from compact_json import dumps
+
+SCENE = os.path.join(CONTENT, "scenes", "multiplayer-1.json")
+MENU = os.path.join(CONTENT, "scenes", "menu.json")
+TEMPLATES = os.path.join(CONTENT, "templates", "soldiers")
+
+TEXT = "#e8efe9"
+PANEL = [0.04, 0.08, 0.05, 0.72]
+BUTTON = [0.12, 0.2, 0.14, 0.9]
+OLIVE, DARK, STEEL, WOOD, SKIN = "#4b5320", "#2c301d", "#3a3d40", "#6b4a2b", "#c69c7b"
+
+# What the others' soldier search and the firearms' rays see.
+GROUND = ["Default", "Ground", "Bricks", "Vehicle"]
+SHOOTING = ["Default", "Ground", "Bricks", "Vehicle", "Drone", "Soldier"]
+
+FIREARMS = ["AK-74", "M870", "Saiga-12", "SA-7"]
+
+
+def widget(anchor, pos, size, pivot=None):
+    w = {"type": "Widget", "anchorMin": list(anchor), "anchorMax": list(anchor), "position": list(pos),
+         "size": list(size)}
+    if pivot:
+        w["pivot"] = list(pivot)
+    return w
+
+
+def fill():
+    return {"type": "Widget", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def label(name, text, pos, size, font_size, anchor=(0.5, 0.5), color=TEXT, align="Center", active=None):
+    o = {"name": name, "components": [widget(anchor, pos, size),
+         {"type": "TextLabel", "text": text, "fontSize": font_size, "alignment": align, "color": color}]}
+    if active is not None:
+        o["active"] = active
+    return o
+
+
+def button(name, text, pos, size, calls, anchor=(0.5, 0.5), extra=None, active=None):
+    comps = [widget(anchor, pos, size), {"type": "Image", "color": BUTTON}]
+    comps.append(extra if extra else {"type": "Button", "onClick": calls})
+    o = {"name": name, "components": comps,
+         "children": [{"name": "Text", "components": [fill(), {"type": "TextLabel", "text": text,
+                                                               "fontSize": 30, "color": TEXT}]}]}
+    if active is not None:
+        o["active"] = active
+    return o
+
+
+def call(target, method, argument=None, component=None):
+    b = {"target": ref(target), "method": method}
+    if argument is not None:
+        b["argument"] = argument
+    if component:
+        b["component"] = component
+    return b
+
+
+def animator(states, params=("X", "Y"), back_to="Idle"):
+    """An animation player whose one-off states fall back to `back_to` when they end."""
+    rows = [{"name": back_to}]
+    transitions = []
+    for name, length in states:
+        rows.append({"name": name, "length": length, "loop": False})
+        transitions.append({"from": name, "to": back_to, "exitTime": 1})
+    return {"type": "AnimationState", "parameters": [{"name": p, "type": "float"} for p in params],
+            "states": rows, "defaultState": back_to, "transitions": transitions}
+
+
+# ---- the firearms ----
+
+def rifle_model():
+    return [part("box", [0.06, 0.08, 0.42], [0, 0, 0.1], STEEL), part("box", [0.05, 0.06, 0.22], [0, -0.01, -0.2], WOOD),
+            part("box", [0.04, 0.14, 0.06], [0, -0.1, 0.08], DARK, rot=[12, 0, 0]),
+            part("cylinder", [0.022, 0.3, 0.022], [0, 0.02, 0.45], DARK, rot=[90, 0, 0])]
+
+
+def shotgun_model(pump):
+    p = [part("cylinder", [0.04, 0.56, 0.04], [0, 0.02, 0.22], STEEL, rot=[90, 0, 0]),
+         part("box", [0.06, 0.08, 0.26], [0, -0.01, -0.02], DARK), part("box", [0.05, 0.07, 0.26], [0, -0.03, -0.26], WOOD)]
+    if pump:
+        p.append(part("cylinder", [0.06, 0.16, 0.06], [0, -0.03, 0.22], WOOD, rot=[90, 0, 0]))
+    else:
+        p.append(part("box", [0.05, 0.16, 0.08], [0, -0.12, 0.06], DARK))
+    return p
+
+
+def launcher_model():
+    return [part("cylinder", [0.08, 1.3, 0.08], [0, 0, 0.15], OLIVE, rot=[90, 0, 0]),
+            part("box", [0.04, 0.14, 0.05], [0, -0.1, 0.05], DARK), part("box", [0.1, 0.1, 0.12], [-0.07, 0.03, 0.2], DARK)]
+
+
+MODELS = [rifle_model(), shotgun_model(True), shotgun_model(False), launcher_model()]
+
+# name, kind, magazine, rate, recoil, damage, spread, pellets, range, reload half/end, extra fields
+FIREARM_DATA = [
+    ("AK-74", "rifle", 30, 600, 2, 12, 1.2, 1, 150, 1.1, 2.3, {"isAuto": True}),
+    ("M870", "shotgun", 6, 75, 6, 10, 3, 8, 60, 0.5, 0.6, {"isShotgun": True, "isPumpAction": True, "isSemi": True}),
+    ("Saiga-12", "shotgun", 8, 240, 5, 9, 3.5, 6, 60, 1.2, 2.6, {"isShotgun": True, "isSemi": True}),
+    ("SA-7", "launcher", 1, 30, 4, 0, 0, 1, 0, 1.5, 3, {"isRocket": True}),
+]
+
+
+def arms(i):
+    """The first-person firearm `i` with its arms, under the player camera."""
+    name, kind, mag, rate, recoil, damage, spread, pellets, rng, half, end, extra = FIREARM_DATA[i]
+    path = "Camera Holder/Player Camera/" + name
+    hud = "HUD"
+    w = {"type": "Weapon", "Name": name, "weaponExternal": ref("Body/Firearms/" + name),
+         "hitEffect": "Dust Puff", "particlesLocal": [ref(path + "/Muzzle")], "maxAmmo": mag, "currentAmmo": mag,
+         "fireRate": rate, "recoilStrength": recoil, "weaponIcon": ref(hud + "/Icons/" + name),
+         "weaponName": ref(hud + "/Firearm"), "cameraShotAnimationName": "Shot", "shootingMask": SHOOTING,
+         "playerCamera": ref("Camera Holder/Player Camera"), "shootRange": rng, "reloadHalfTime": half,
+         "reloadEndTime": end, "spreadAngle": spread, "pelletCount": pellets, "damage": damage,
+         "handsAnimator": ref(path), "cameraAnimator": ref("Camera Holder/Player Camera"),
+         "bodyAnimator": ref("Body"), "soldierMP": ref("."), "PV": ref("."), "shotSource": ref(path),
+         "gunshot": "Gunshot", "ammo": ref(hud + "/Ammo")}
+    w.update(extra)
+    states = [("Shot", 0.8 if extra.get("isPumpAction") else (2.5 if kind == "launcher" else 0.12)),
+              ("Reload", 0.6 if extra.get("isPumpAction") else end), ("Jump", 0.5)]
+    if extra.get("isPumpAction"):
+        states.append(("Reload Cycle", 0.6))
+    comps = [animator(states), w, {"type": "SoundSource", "spatialBlend": 0},
+             {"type": "WeaponSounds", "clack": ["UiClick", "UiClick"], "tshk": ["UiClick", "UiClick"],
+              "aimClick": ["UiClick", "UiClick"], "reload": ref(path), "bolt": "UiClick", "singleBullet": "UiClick"}]
+    cues = []
+    if extra.get("isPumpAction"):
+        cues.append({"state": "Shot", "time": 0.45, "calls": [call(path, "Shotgun_EjectCasing")]})
+        cues.append({"state": "Shot", "time": 0.95, "calls": [call(path, "CanShoot")]})
+        for state in ("Reload", "Reload Cycle"):
+            cues.append({"state": state, "time": 0.95, "calls": [call(path, "Shotgun_CheckAmmo"), call(path, "CanShoot")]})
+    elif kind == "launcher":
+        cues.append({"state": "Shot", "time": 0.95, "calls": [call(path, "CanShoot")]})
+    else:
+        cues.append({"state": "Reload", "time": 0.2, "calls": [call(path, "PlaySound", component="WeaponSounds")]})
+        cues.append({"state": "Reload", "time": 0.7, "calls": [call(path, "PlaySound", component="WeaponSounds")]})
+    comps.append({"type": "AnimationCues", "cues": cues})
+    children = [{"name": "Model", "components": [mesh(MODELS[i])]},
+                {"name": "Left Hand", "position": [-0.02, -0.06, 0.3 if kind != "launcher" else 0.35],
+                 "components": [mesh([part("box", [0.08, 0.07, 0.12], [0, 0, 0], SKIN),
+                                      part("box", [0.09, 0.09, 0.4], [-0.06, -0.05, -0.22], OLIVE, rot=[0, -20, 0])])]},
+                {"name": "Right Hand", "position": [0.02, -0.1, -0.05],
+                 "components": [mesh([part("box", [0.08, 0.07, 0.12], [0, 0, 0], SKIN),
+                                      part("box", [0.09, 0.09, 0.4], [0.07, -0.05, -0.2], OLIVE, rot=[0, 20, 0])])]},
+                {"name": "Muzzle", "position": [0, 0.02, 0.62 if kind != "launcher" else 0.8],
+                 "components": [{"type": "ParticleEmitter", "looping": False, "playOnStart": False, "duration": 0.05,
+                                 "startLifetime": 0.06, "startSpeed": 1, "startSize": 0.12, "emissionRate": 0,
+                                 "bursts": [{"time": 0, "count": 4}], "startColor": [1, 0.8, 0.4, 1]}]}]
+    if kind == "rifle":
+        children.append({"name": "Magazine", "position": [0, -0.12, 0.16],
+                         "components": [mesh([part("box", [0.04, 0.16, 0.07], [0, 0, 0], DARK, rot=[-15, 0, 0])])]})
+        w["bulletsModel"] = ref(path + "/Magazine")
+    if extra.get("isShotgun"):
+        children.append({"name": "Eject", "position": [0.04, 0.03, 0.02],
+                         "components": [{"type": "ParticleEmitter", "looping": False, "playOnStart": False,
+                                         "duration": 0.05, "startLifetime": 0.5, "startSpeed": 2, "startSize": 0.03,
+                                         "emissionRate": 0, "bursts": [{"time": 0, "count": 1}], "startColor": [0.7, 0.1, 0.1, 1]}]})
+        w["shotgunEject"] = ref(path + "/Eject")
+    if kind == "launcher":
+        children.append({"name": "Rocket Spawn", "position": [0, 0, 0.9]})
+        w["rocketSpawn"] = ref(path + "/Rocket Spawn")
+        w["manpads"] = ref(path)
+        comps.append({"type": "MANPADSLockOn", "lockStartPosition": ref(path + "/Rocket Spawn"), "lockOnAngle": 30,
+                      "lockOnRange": 200, "lockOnTime": 3, "droneLayer": ["Drone"], "obstructionLayer": GROUND,
+                      "lockingSound": ref(path + "/Locking"), "lockedSound": ref(path + "/Locked"), "weapon": ref(path)})
+        children.append({"name": "Locking", "components": [{"type": "SoundSource", "clip": "UiClick", "loop": True,
+                                                             "spatialBlend": 0, "volume": 0.5}]})
+        children.append({"name": "Locked", "components": [{"type": "SoundSource", "clip": "RotorHum", "loop": True,
+                                                            "spatialBlend": 0, "pitch": 3, "volume": 0.4}]})
+    return {"name": name, "active": False, "position": [0.22, -0.2, 0.35], "components": comps, "children": children}
+
+
+# ---- the third-person body ----
+
+def body():
+    parts = [part("box", [0.34, 0.22, 0.22], [0, 0.95, 0], OLIVE), part("box", [0.4, 0.55, 0.26], [0, 1.3, 0], OLIVE),
+             part("box", [0.42, 0.3, 0.3], [0, 1.35, 0], DARK), part("sphere", [0.22, 0.24, 0.22], [0, 1.72, 0], SKIN),
+             part("sphere", [0.26, 0.16, 0.27], [0, 1.8, 0], OLIVE),
+             part("box", [0.14, 0.85, 0.16], [-0.1, 0.43, 0], OLIVE), part("box", [0.14, 0.85, 0.16], [0.1, 0.43, 0], OLIVE),
+             part("box", [0.16, 0.1, 0.26], [-0.1, 0.05, 0.04], DARK), part("box", [0.16, 0.1, 0.26], [0.1, 0.05, 0.04], DARK),
+             part("box", [0.12, 0.5, 0.12], [-0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0]),
+             part("box", [0.12, 0.5, 0.12], [0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0])]
+    anim = animator([("Shot", 0.12), ("Reload", 2), ("Jump", 0.5), ("CrouchDown", 0.3), ("CrouchUp", 0.3)],
+                    params=("X", "Y", "Spine"))
+    external = []
+    for i, name in enumerate(FIREARMS):
+        external.append({"name": name, "active": False, "position": [0.2, 1.35, 0.35],
+                         "components": [mesh(MODELS[i])]})
+    return {"name": "Body", "components": [anim, mesh(parts)],
+            "children": [{"name": "Firearms", "children": external}]}
+
+
+def name_tag():
+    return {"name": "Name Tag", "active": False, "position": [0, 2.25, 0],
+            "components": [{"type": "Canvas", "worldSpace": True, "size": [400, 70], "metresPerUnit": 0.0035},
+                           {"type": "UIFaceCameraWorldSpace"}],
+            "children": [label("Text", "", [0, 0], [400, 70], 40, color="#f0e6c8")]}
+
+
+# ---- the soldier's HUD ----
+
+def hud():
+    icons = [label(name, name, [0, 0], [260, 40], 26, active=False) for name in FIREARMS]
+    stick = {"name": "Move Stick", "components": [widget((0, 0), (260, 260), (320, 320)),
+                                                  {"type": "Image", "color": [1, 1, 1, 0.12]},
+                                                  {"type": "Joystick", "handle": ref("HUD/Move Stick/Handle")}],
+             "children": [{"name": "Handle", "components": [widget((0.5, 0.5), (0, 0), (130, 130)),
+                                                            {"type": "Image", "color": [1, 1, 1, 0.3]}]}]}
+    fire = button("Fire", "FIRE", [-220, 300], [220, 220], None, anchor=(1, 0),
+                  extra={"type": "TriggerButton", "soldier": ref(".")})
+
+    def soldier_button(name, text, pos, method, size=(170, 100)):
+        return button(name, text, pos, size, [call(".", method, component="SoldierMP")], anchor=(1, 0))
+
+    # The strip is two units a degree, slid left by twice the heading: a heading's mark sits at twice
+    # its degrees, with a quarter turn more either side so the ends never show a gap.
+    points = ["N", "NE", "E", "SE", "S", "SW", "W", "NW"]
+    marks = [label("%s %d" % (points[j % 8], j * 45), points[j % 8], [90 * j, 0], [80, 36], 24)
+             for j in range(-2, 11)]
+    compass = {"name": "Compass", "components": [widget((0.5, 1), (0, -150), (360, 40)),
+                                                 {"type": "Image", "color": [0, 0, 0, 0.35]}],
+               "children": [{"name": "Strip", "components": [widget((0.5, 0.5), (0, 0), (720, 36))],
+                             "children": marks},
+                            label("Heading", "0", [0, -44], [200, 40], 28)]}
+    hit = {"name": "Hit Marker", "components": [widget((0.5, 0.5), (0, 0), (60, 60)),
+                                                {"type": "TextLabel", "text": "", "fontSize": 60, "color": "#ff4030"},
+                                                animator([("HitmarkHit", 0.25)], params=())]}
+    crosshair = label("Crosshair", "+", [0, 0], [40, 40], 40)
+    death = {"name": "Death Screen", "active": False,
+             "components": [fill(), {"type": "Image", "color": [0.25, 0, 0, 0.55]}],
+             "children": [label("Title", "YOU WERE KILLED", [0, 80], [1000, 90], 64, color="#ffd0c0"),
+                          label("Timer", "", [0, -30], [800, 60], 36)]}
+    respawn = {"name": "Respawn Screen", "active": False,
+               "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0.6]}],
+               "children": [label("Title", "WAITING TO RESPAWN", [0, 150], [1000, 80], 54),
+                            button("Respawn", "", [0, 0], [460, 120], [call(".", "InitiateRespawn", component="SoldierMP")])]}
+    return {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 30}],
+            "children": [crosshair, compass, hit, stick, fire,
+                         soldier_button("Reload", "RELOAD", [-470, 240], "Reload"),
+                         soldier_button("Crouch", "CROUCH", [-470, 120], "Crouching"),
+                         soldier_button("Jump", "JUMP", [-220, 80], "Jumping"),
+                         soldier_button("Medkit", "MEDKIT", [-470, 360], "Healed"),
+                         label("Medkits", "2", [-470, 450], [170, 50], 30, anchor=(1, 0)),
+                         label("Ammo", "", [-190, 50], [240, 60], 44, anchor=(1, 0), align="Right"),
+                         label("Firearm", "", [-220, 100], [300, 40], 26, anchor=(1, 0), align="Right"),
+                         {"name": "Icons", "components": [widget((1, 0), (-420, 50), (200, 40))], "children": icons},
+                         button("Score", "SCORE", [110, -60], [180, 80],
+                                [call(".", "ToggleScoreboard", component="SoldierMP")], anchor=(0, 1)),
+                         death, respawn]}
+
+
+def mp_soldier():
+    hp = "HUD"
+    soldier = {"type": "SoldierMP", "weaponsAnimator": ref("Camera Holder/Player Camera/AK-74"),
+               "cameraAnimator": ref("Camera Holder/Player Camera"), "bodyAnimator": ref("Body"),
+               "hitmarkAnimation": ref(hp + "/Hit Marker"), "joystick": ref(hp + "/Move Stick"),
+               "characterController": ref("."), "groundCheck": ref("Ground Check"), "groundMask": GROUND,
+               "playerBody": ref("."), "cameraHolder": ref("Camera Holder"),
+               "playerCamera": ref("Camera Holder/Player Camera"),
+               "local": [ref("Camera Holder"), ref("HUD")], "global": [ref("Body")],
+               "deathCamera": ref("Death Camera"), "compassImage": ref(hp + "/Compass/Strip"), "compassWidth": 720,
+               "compassText": ref(hp + "/Compass/Heading"), "medkitsText": ref(hp + "/Medkits"),
+               "weapons": [ref("Camera Holder/Player Camera/" + n) for n in FIREARMS],
+               "weaponIcons": [ref(hp + "/Icons/" + n) for n in FIREARMS],
+               "weaponsExternal": [ref("Body/Firearms/" + n) for n in FIREARMS], "source": ref("."),
+               "crouchClip": "UiClick", "jumpClip": "UiClick",
+               "deathScreen": ref(hp + "/Death Screen"), "respawnScreen": ref(hp + "/Respawn Screen"),
+               "transitionTimerText": ref(hp + "/Death Screen/Timer"),
+               "respawnTimerText": ref(hp + "/Respawn Screen/Respawn/Text"),
+               "respawnButton": ref(hp + "/Respawn Screen/Respawn"), "PV": ref("."), "metarig": ref("Body"),
+               "colliders": [ref(".")], "nameTag": ref("Name Tag"), "nameTagText": ref("Name Tag/Text"),
+               "stats": ref("."), "crouchHeight": 1.2, "crouchCenter": [0, 0.6, 0],
+               "crouchCameraPosition": [0, 1.0, 0]}
+    camera = {"name": "Camera Holder", "position": [0, 1.65, 0],
+              "children": [{"name": "Player Camera",
+                            "components": [{"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "priority": 30},
+                                           animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y",)),
+                                           {"type": "SoundListener"}],
+                            "children": [arms(i) for i in range(len(FIREARMS))]}]}
+    return {"template": "MP-Soldier",
+            "comment": "A soldier player in a match: a capsule mover with the player's record; first-person arms "
+                       "and firearms (0 AK-74, 1 M870, 2 Saiga-12, 3 SA-7) for the owner, a body with the same "
+                       "firearms and a name tag for the others, the soldier HUD and the death screens.",
+            "object": {"name": "MP-Soldier", "layer": "Soldier", "components": [
+                {"type": "NetworkView", "ownerOnlyCalls": [
+                    "SetupMPSoldier", "SyncName", "SyncWeapon", "CrouchingGlobal", "JumpingGlobal", "SyncHealth",
+                    "Respawn", "InitiateShootingGlobal", "InitiateReloadingGlobal", "AddKillToPlayer", "SyncKills",
+                    "KillFeedElement"]},
+                {"type": "StatsScript"}, {"type": "PlayerMP"},
+                {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0.9, 0],
+                 "collisionMask": 0x0F01},
+                {"type": "TransformStream"},
+                {"type": "SoundSource", "spatialBlend": 1},
+                soldier],
+                "children": [{"name": "Ground Check", "position": [0, 0.05, 0]}, camera,
+                             {"name": "Death Camera", "active": False, "position": [0, 4, -4], "rotation": [40, 0, 0],
+                              "components": [{"type": "Camera", "fieldOfView": 60, "priority": 30}]},
+                             body(), name_tag(), hud()]}}
+
+
+def rocket():
+    return {"template": "SA-7 Rocket",
+            "comment": "The SA-7 missile: coasts out of the tube, lights its motor after half a second, chases the "
+                       "locked drone and hurts every networked drone within 5 m by the distance.",
+            "object": {"name": "SA-7 Rocket", "components": [
+                {"type": "NetworkView"}, {"type": "TransformStream"},
+                {"type": "RigidBody", "mass": 1, "drag": 0, "angularDrag": 0, "useGravity": False, "interpolate": True},
+                {"type": "SphereShape", "radius": 0.05},
+                {"type": "AARocket", "explosionTemplate": "Explosion OFG7", "droneMask": ["Drone"],
+                 "trailParticles": ref("Trail"), "engineParticles": ref("Motor"), "audio": ref("Motor Sound"),
+                 "PV": ref("."), "rb": ref(".")}],
+                "children": [{"name": "Model", "components": [mesh([
+                    part("cylinder", [0.07, 1.2, 0.07], [0, 0, 0], OLIVE, rot=[90, 0, 0]),
+                    part("cone", [0.07, 0.14, 0.07], [0, 0, 0.67], DARK, rot=[90, 0, 0])])]},
+                    {"name": "Motor", "position": [0, 0, -0.62],
+                     "components": [{"type": "ParticleEmitter", "startLifetime": 0.15, "startSpeed": 2,
+                                     "startSize": 0.15, "emissionRate": 60, "startColor": [1, 0.75, 0.3, 1]}]},
+                    {"name": "Trail", "position": [0, 0, -0.62],
+                     "components": [{"type": "ParticleEmitter", "startLifetime": 2.5, "startSpeed": 0.2,
+                                     "startSize": 0.4, "emissionRate": 40, "startColor": [0.85, 0.85, 0.85, 0.6]}]},
+                    {"name": "Motor Sound", "components": [{"type": "SoundSource", "clip": "RotorHum", "loop": True,
+                                                            "pitch": 2.5, "spatialBlend": 1}]}]}}
+
+
+# ---- the match scene ----
+
+def soldier_customisation():
+    pictures = []
+    for i, name in enumerate(FIREARMS):
+        d = FIREARM_DATA[i]
+        pictures.append({"name": name, "active": i == 0, "components": [widget((0.5, 0.5), (0, 60), (500, 160)),
+                         {"type": "WarheadMenu", "Name": name, "damage": min(1, d[5] * d[7] / 80 if d[5] else 1),
+                          "speed": min(1, d[3] / 600), "capacity": min(1, d[2] / 30), "accuracy": 1 - d[6] / 5}],
+                         "children": [label("Caption", name, [0, 0], [500, 80], 48)]})
+    gm = "/Game Manager"
+    panel = "/Match UI/Soldier Customisation"
+    selection = {"type": "DroneSelection", "isMultiplayer": True, "isHumanOnly": True,
+                 "weapon_pictures": [ref(panel + "/Firearms/" + n) for n in FIREARMS],
+                 "weaponName": ref(panel + "/Firearm Name"), "gameManager": ref(gm)}
+    return {"name": "Soldier Customisation", "active": False,
+            "components": [widget((0.5, 0.5), (0, 0), (900, 520)), {"type": "Panel", "color": PANEL}, selection],
+            "children": [label("Title", "SOLDIER", [0, 200], [800, 70], 44),
+                         {"name": "Firearms", "components": [widget((0.5, 0.5), (0, 0), (900, 520))],
+                          "children": pictures},
+                         label("Firearm Name", FIREARMS[0], [0, -40], [600, 50], 30),
+                         button("Previous", "<", [-330, 60], [110, 110], [call(panel, "ShowWeapon", -1)]),
+                         button("Next", ">", [330, 60], [110, 110], [call(panel, "ShowWeapon", 1)]),
+                         button("Spawn", "SPAWN", [-220, -170], [400, 110], [call(gm, "SpawnHuman")]),
+                         button("Fly A Drone", "FLY A DRONE", [220, -170], [400, 110], [call(gm, "SelectDrone")])]}
+
+
+def scoreboard():
+    def column(name, title, x):
+        return {"name": name, "components": [widget((0.5, 1), (x, -120), (560, 600), (0.5, 1)),
+                                             {"type": "RowStack", "spacing": 4}],
+                "children": []}, label(name + " Title", title, [x, -80], [560, 50], 32, anchor=(0.5, 1))
+    soldiers, soldiers_title = column("Soldier Column", "SOLDIERS   K   D", -300)
+    drones, drones_title = column("Drone Column", "DRONES   K   D", 300)
+    line = {"name": "Scoreboard Line", "active": False,
+            "components": [widget((0.5, 1), (0, 0), (560, 46), (0.5, 1)), {"type": "Image", "color": [0, 0, 0, 0.35]},
+                           {"type": "ScoreboardItem", "Name": ref("/Match UI/Scoreboard/Scoreboard Line/Name"),
+                            "Kills": ref("/Match UI/Scoreboard/Scoreboard Line/Kills"),
+                            "Deaths": ref("/Match UI/Scoreboard/Scoreboard Line/Deaths")}],
+            "children": [label("Name", "", [-90, 0], [360, 46], 28, align="Left"),
+                         label("Kills", "0", [150, 0], [80, 46], 28), label("Deaths", "0", [240, 0], [80, 46], 28)]}
+    return {"name": "Scoreboard", "active": False,
+            "components": [widget((0.5, 0.5), (0, 0), (1240, 800)), {"type": "Panel", "color": PANEL}],
+            "children": [label("Title", "SCOREBOARD", [0, -30], [800, 60], 44, anchor=(0.5, 1)), soldiers_title,
+                         drones_title, soldiers, drones, line]}
+
+
+def screen_effect(name, states):
+    return {"name": name, "components": [fill(), {"type": "Image", "color": [0, 0, 0, 0], "hitTestable": False},
+                                         animator(states, params=())]}
+
+
+def main():
+    os.makedirs(TEMPLATES, exist_ok=True)
+    for file_name, template in (("mp-soldier.json", mp_soldier()), ("sa-7-rocket.json", rocket())):
+        with open(os.path.join(TEMPLATES, file_name), "w") as f:
+            f.write(dumps(template) + "\n")
+
+    with open(SCENE) as f:
+        scene = json.load(f)
+    objects = {o.get("name"): o for o in scene["objects"]}
+    ui = objects["Match UI"]
+    ui["children"] = [c for c in ui["children"]
+                      if c.get("name") not in ("Soldier Customisation", "Scoreboard", "Soldier Wounded PP",
+                                               "Soldier Killed PP", "Scoreboard Button")]
+    ui["children"] += [soldier_customisation(), scoreboard(),
+                       screen_effect("Soldier Wounded PP", [("GetIntoWounded", 0.5), ("GetOuttaWounded", 0.5)]),
+                       screen_effect("Soldier Killed PP", [("Death", 1), ("FX Death Baseline", 0.1)])]
+    manager = objects["Game Manager"]
+    manager["components"] = [c for c in manager["components"] if c["type"] != "LeaderboardManager"]
+    gm = next(c for c in manager["components"] if c["type"] == "GameManager")
+    gm.update({"leaderboard": ref("/Match UI/Scoreboard"), "soldierColumn": ref("/Match UI/Scoreboard/Soldier Column"),
+               "droneColumn": ref("/Match UI/Scoreboard/Drone Column"),
+               "scoreboardItem": ref("/Match UI/Scoreboard/Scoreboard Line"), "soldierName": "MP-Soldier"})
+    manager["components"].append({"type": "LeaderboardManager", "gameManager": ref("/Game Manager")})
+    with open(SCENE, "w") as f:
+        f.write(dumps(scene) + "\n")
+
+    with open(MENU) as f:
+        menu = json.load(f)
+    canvas = next(o for o in menu["objects"] if o.get("name") == "Menu Canvas")
+    debrief = next(c for c in canvas["children"] if c.get("name") == "Match Debrief")
+    base = "/Menu Canvas/Match Debrief"
+    debrief["components"] = [c for c in debrief["components"] if c["type"] != "Debrief_MP"]
+    debrief["components"].append({"type": "Debrief_MP", "kills": ref(base + "/Kills/Value"),
+                                  "deaths": ref(base + "/Deaths/Value"), "kd": ref(base + "/Ratio/Value"),
+                                  "moneyEarned": ref(base + "/Money/Value"), "menuManager": ref("/Menu Manager")})
+    rows = []
+    for i, (name, caption) in enumerate((("Kills", "KILLS"), ("Deaths", "DEATHS"), ("Ratio", "K/D"),
+                                         ("Money", "MONEY EARNED"))):
+        rows.append({"name": name, "components": [widget((0.5, 1), (0, -140 - i * 80), (700, 70), (0.5, 1))],
+                     "children": [label("Caption", caption, [-170, 0], [360, 70], 36, align="Left"),
+                                  label("Value", "0", [220, 0], [240, 70], 40, color="#e0a030", align="Right")]})
+    kept = [c for c in debrief["children"] if c.get("name") not in ("Kills", "Deaths", "Ratio", "Money")]
+    for c in kept:
+        if c.get("name") == "Close":
+            # Closing the results collects the money.
+            for comp in c["components"]:
+                if comp["type"] == "Button":
+                    comp["onClick"] = [call("/Menu Manager", "AssignAfterDebrief"),
+                                       call("/Menu Manager", "CloseScreen", {"ref": base})]
+            for ch in c.get("children", []):
+                for comp in ch["components"]:
+                    if comp["type"] == "TextLabel":
+                        comp["text"] = "COLLECT"
+    debrief["children"] = kept + rows
+    with open(MENU, "w") as f:
+        f.write(dumps(menu) + "\n")
+
+
+if __name__ == "__main__":
+    main()
