@@ -116,6 +116,12 @@ TEST(FreeplayLoop, FreePlayFromTheMenuStrikesUntilThePoolIsEmptyAndTheDebriefPay
                 break;
             }
         if (!target) {
+            // The last kill emptied the pool: free play is loading the menu in the background, which
+            // takes as many frames as the machine needs.
+            if (freeplay->allVehicles.empty()) {
+                owed = FifthOfKills(*freeplay);
+                break;
+            }
             std::string survivors;
             for (const auto& h : freeplay->enabledObjects)
                 if (h && !Dead(*h)) survivors += " " + h->Name();

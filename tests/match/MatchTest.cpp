@@ -623,7 +623,12 @@ TEST_F(MatchTest, HealthThresholdsDamageAt80AndDoomBelow20) {
         hawk->SendCall(view, "HandleDamage", net::CallRecipients::EveryoneAndLateJoiners,
                        {step.damage, hawk->LocalActor(), std::string("hawk")});
         ++syncs;
-        ASSERT_TRUE(Until([&] { return Calls(hawk, "SyncHealth").size() == syncs; }));
+        // The health this hit left, as the owner tells the room (waited for by value, not by count: the
+        // owner's set-up may tell its health once before the first hit).
+        ASSERT_TRUE(Until([&] {
+            auto heard = Calls(hawk, "SyncHealth");
+            return heard.size() >= syncs && std::get<float>(heard.back().arguments[0]) == step.health;
+        }));
         EXPECT_EQ(std::get<float>(Calls(hawk, "SyncHealth").back().arguments[0]), step.health);
         EXPECT_EQ(model->Health, step.health);
         EXPECT_EQ(Calls(hawk, "GetDamagedGlobal").size(), step.damagedCalls);
