@@ -224,12 +224,7 @@ void DroneUniversalMP::AddKill() {
 }
 
 void DroneUniversalMP::SyncKills() {
-    if (StatsScript* s = stats.Get()) {
-        s->kills += 1;
-        if (IsMine())
-            if (GameManager* m = Manager()) m->playerKills = s->kills;
-    }
-    if (SceneObject* gm = GetScene().FindByName("Game Manager", true)) CallOn(*gm, "SyncStats");
+    if (GameManager* m = Manager()) m->CountKill(stats.Get(), IsMine());
 }
 
 void DroneUniversalMP::KillFeedElement(std::string killer, std::string victim, std::string killerTeam) {
@@ -254,34 +249,16 @@ void DroneUniversalMP::SyncTickets(int soldier, int drone) {
 
 void DroneUniversalMP::SubtractTickets() {
     if (!IsMine()) return;
-    GameManager* m = Manager();
-    if (!m) return;
-    m->droneTickets -= m->droneCost;
-    m->RefreshPlayerLists();
-    m->SyncTicketsForAllPlayers(m->soldierTickets, m->droneTickets);
+    if (GameManager* m = Manager()) m->SubtractDeathCost(false);
 }
 
 SceneObject* DroneUniversalMP::GetMasterClientPlayer() {
     GameManager* m = Manager();
-    engine::net::RoomClient* client = engine::net::Rooms(GetRuntime());
-    if (!m || !client || !client->InRoom()) return nullptr;
-    m->RefreshPlayerLists();
-    const int master = client->Room().masterActor;
-    for (const auto* list : {&m->Drones, &m->Soldiers})
-        for (const auto& h : *list)
-            if (SceneObject* o = h.Get())
-                if (auto* view = o->Get<engine::net::NetworkView>(); view && view->ownerActor == master)
-                    return o;
-    return nullptr;
+    return m ? m->MasterClientPlayer() : nullptr;
 }
 
 void DroneUniversalMP::DeathTicketLoss() {
-    SceneObject* master = GetMasterClientPlayer();
-    if (!master) return;
-    if (IsSoldier(*master))
-        CallOn(*master, "InitiateTicketSubtraction");
-    else if (auto* drone = master->Get<DroneUniversalMP>())
-        drone->InitiateTicketSubtraction();
+    if (GameManager* m = Manager()) m->ChargeDeathToMaster();
 }
 
 void DroneUniversalMP::InitiateTicketSubtraction() {

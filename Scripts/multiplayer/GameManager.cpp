@@ -5,6 +5,9 @@
 #include "Scripts/drones/ReconScript.h"
 #include "Scripts/multiplayer/DroneUniversalMP.h"
 #include "Scripts/multiplayer/KillFeedElementMP.h"
+#include "Scripts/multiplayer/LeaderboardManager.h"
+#include "Scripts/multiplayer/SoldierMP.h"
+#include "Scripts/multiplayer/StatsScript.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkView.h"
 #include "engine/net/RoomsSystem.h"
@@ -50,6 +53,45 @@ void CallOn(SceneObject& object, const std::string& method, const std::vector<en
 GameManager* FindGameManager(engine::Scene& scene) {
     SceneObject* object = scene.FindByName("Game Manager", true);
     return object ? object->Get<GameManager>() : nullptr;
+}
+
+SceneObject* GameManager::MasterClientPlayer() {
+    engine::net::RoomClient* client = engine::net::Rooms(GetRuntime());
+    if (!client || !client->InRoom()) return nullptr;
+    RefreshPlayerLists();
+    const int master = client->Room().masterActor;
+    for (const auto* list : {&Drones, &Soldiers})
+        for (const auto& h : *list)
+            if (SceneObject* o = h.Get())
+                if (auto* view = o->Get<engine::net::NetworkView>(); view && view->ownerActor == master)
+                    return o;
+    return nullptr;
+}
+
+void GameManager::ChargeDeathToMaster() {
+    SceneObject* master = MasterClientPlayer();
+    if (!master) return;  // the master has not spawned: the death costs nothing
+    if (auto* soldier = master->Get<SoldierMP>())
+        soldier->InitiateTicketSubtraction();
+    else if (auto* drone = master->Get<DroneUniversalMP>())
+        drone->InitiateTicketSubtraction();
+}
+
+void GameManager::SubtractDeathCost(bool soldierPool) {
+    if (soldierPool)
+        soldierTickets -= soldierCost;
+    else
+        droneTickets -= droneCost;
+    RefreshPlayerLists();
+    SyncTicketsForAllPlayers(soldierTickets, droneTickets);
+}
+
+void GameManager::CountKill(StatsScript* stats, bool mine) {
+    if (stats) {
+        stats->kills += 1;
+        if (mine) playerKills = stats->kills;
+    }
+    if (LeaderboardManager* board = FindLeaderboard(GetScene())) board->SyncStats();
 }
 
 void GameManager::Describe(engine::Describer<GameManager>& d) {

@@ -18,6 +18,8 @@ struct RoomEvent;
 
 namespace game {
 
+class StatsScript;
+
 class GameManager : public engine::Component {
 public:
     using ObjectHandle = engine::Handle<engine::SceneObject>;
@@ -72,6 +74,16 @@ public:
     void ApplyTickets(int soldier, int drone);
     void MainMenu();
     void AddKillToFeed(std::string killer, std::string victim, std::string killerTeam);
+
+    // ---- what soldiers and drones share ----
+    // The master client's own player object (drones first, then soldiers), or null before it spawns.
+    engine::SceneObject* MasterClientPlayer();
+    // A death costs tickets from the pool of the master client's own side: asks its object to subtract.
+    void ChargeDeathToMaster();
+    // On the master client's own object: its side's pool loses one death's cost, and everyone hears it.
+    void SubtractDeathCost(bool soldierPool);
+    // A kill counted on `stats` (on every client); the owner's client also takes it as its own result.
+    void CountKill(StatsScript* stats, bool mine);
 
     static void Describe(engine::Describer<GameManager>& d);
 

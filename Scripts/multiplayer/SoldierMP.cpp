@@ -710,12 +710,7 @@ void SoldierMP::AddKill() {
 }
 
 void SoldierMP::SyncKills() {
-    if (StatsScript* s = stats.Get()) {
-        s->kills += 1;
-        if (IsMine())
-            if (GameManager* m = Manager()) m->playerKills = s->kills;
-    }
-    if (LeaderboardManager* board = FindLeaderboard(GetScene())) board->SyncStats();
+    if (GameManager* m = Manager()) m->CountKill(stats.Get(), IsMine());
 }
 
 void SoldierMP::KillFeedElement(std::string killer, std::string victim, std::string killerTeam) {
@@ -740,34 +735,16 @@ void SoldierMP::SyncTickets(int soldier, int drone) {
 
 void SoldierMP::SubtractTickets() {
     if (!IsMine()) return;
-    GameManager* m = Manager();
-    if (!m) return;
-    m->soldierTickets -= m->soldierCost;
-    m->RefreshPlayerLists();
-    m->SyncTicketsForAllPlayers(m->soldierTickets, m->droneTickets);
+    if (GameManager* m = Manager()) m->SubtractDeathCost(true);
 }
 
 SceneObject* SoldierMP::GetMasterClientPlayer() {
     GameManager* m = Manager();
-    engine::net::RoomClient* client = engine::net::Rooms(GetRuntime());
-    if (!m || !client || !client->InRoom()) return nullptr;
-    m->RefreshPlayerLists();
-    const int master = client->Room().masterActor;
-    for (const auto* list : {&m->Drones, &m->Soldiers})
-        for (const auto& h : *list)
-            if (SceneObject* o = h.Get())
-                if (auto* view = o->Get<engine::net::NetworkView>(); view && view->ownerActor == master)
-                    return o;
-    return nullptr;
+    return m ? m->MasterClientPlayer() : nullptr;
 }
 
 void SoldierMP::DeathTicketLoss() {
-    SceneObject* master = GetMasterClientPlayer();
-    if (!master) return;
-    if (auto* soldier = master->Get<SoldierMP>())
-        soldier->InitiateTicketSubtraction();
-    else if (auto* drone = master->Get<DroneUniversalMP>())
-        drone->InitiateTicketSubtraction();
+    if (GameManager* m = Manager()) m->ChargeDeathToMaster();
 }
 
 void SoldierMP::InitiateTicketSubtraction() {
