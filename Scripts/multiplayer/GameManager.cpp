@@ -177,14 +177,33 @@ void GameManager::StartCountdown(const char* logLine) {
 
 // ---- match start ----
 
-void GameManager::OnFirstFrame() {
+void GameManager::ChooseSideByCounts() {
     RefreshPlayerLists();
-    if (Drones.size() > Soldiers.size())
+    const AutoSide side = Drones.size() > Soldiers.size()   ? AutoSide::Human
+                          : Drones.size() < Soldiers.size() ? AutoSide::Drone
+                                                            : AutoSide::Choice;
+    if (side == autoSide_) return;
+    autoSide_ = side;
+    choosingAutomatically_ = true;
+    if (side == AutoSide::Human) {
         SelectHuman();
-    else if (Drones.size() < Soldiers.size())
+    } else if (side == AutoSide::Drone) {
         SelectDrone();
-    else
+    } else {
+        isHuman = isDrone = false;
+        Show(customization_Human, false);
+        Show(customization_Drone, false);
         Show(teamSelection_menu, true);
+    }
+    choosingAutomatically_ = false;
+}
+
+void GameManager::OnFrame() {
+    if (!sideSettled_) ChooseSideByCounts();
+}
+
+void GameManager::OnFirstFrame() {
+    ChooseSideByCounts();
     maxSoldierTickets = soldierTickets;
     maxDroneTickets = droneTickets;
     if (SceneObject* recon = bayraktar.Get())
@@ -209,6 +228,7 @@ void GameManager::RefreshPlayerLists() {
 }
 
 void GameManager::SelectHuman() {
+    if (!choosingAutomatically_) sideSettled_ = true;
     isHuman = true;
     isDrone = false;  // a player who changes sides before spawning is on one side only
     Show(teamSelection_menu, false);
@@ -219,6 +239,7 @@ void GameManager::SelectHuman() {
 }
 
 void GameManager::SelectDrone() {
+    if (!choosingAutomatically_) sideSettled_ = true;
     isDrone = true;
     isHuman = false;
     Show(teamSelection_menu, false);
@@ -268,6 +289,7 @@ SceneObject* CreateNetworked(engine::Runtime& runtime, const std::string& name, 
 }  // namespace
 
 void GameManager::SpawnHuman() {
+    sideSettled_ = true;
     Show(mainCamera, false);
     Show(customization_Human, false);
     SceneObject* soldier = CreateNetworked(GetRuntime(), soldierName, humanSpawn.Get());
@@ -280,6 +302,7 @@ void GameManager::SpawnHuman() {
 }
 
 void GameManager::SpawnDrone() {
+    sideSettled_ = true;
     Show(mainCamera, false);
     Show(customization_Drone, false);
     SceneObject* drone = CreateNetworked(GetRuntime(), droneName, droneSpawn.Get());

@@ -57,6 +57,7 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 
     void RefreshPlayerLists();
     void SelectHuman();
@@ -88,8 +89,16 @@ public:
     static void Describe(engine::Describer<GameManager>& d);
 
 private:
+    // The side by the numbers on each side: more drones make the newcomer a soldier, more soldiers a
+    // pilot, equal numbers let the player choose. Kept up to date until the player picks or spawns, since a
+    // newcomer's copies of the others' objects may arrive a moment after the scene's first frame.
+    void ChooseSideByCounts();
     void OnRoomEvent(const engine::net::RoomEvent& event);
     void StartCountdown(const char* logLine);
+    enum class AutoSide { None, Human, Drone, Choice };
+    AutoSide autoSide_ = AutoSide::None;  // what the numbers chose last
+    bool choosingAutomatically_ = false;
+    bool sideSettled_ = false;  // picked by the player, or spawned
     void ShowBars();
     engine::Routine RemoveKillFeedLine(ObjectHandle line);
     int listener_ = 0;

@@ -569,6 +569,35 @@ TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
     EXPECT_EQ(manager->droneImage->color, manager->red);
 }
 
+TEST_F(MatchTest, ThePickByNumbersFollowsObjectsThatArriveAfterTheFirstFrameUntilThePlayerChooses) {
+    Player& hawk = Other("hawk");
+    hawk->CreateRoom(kRoom, {});
+    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
+    hawk->LoadSceneForRoom("Multiplayer 1");
+    Client().Connect("eu");
+    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+    Client().JoinRoom(kRoom);
+    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+    rt.RunFrames(2);
+    manager = game::FindGameManager(rt.GetScene());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->teamSelection_menu->ActiveSelf()) << "an empty match: the player chooses";
+
+    // hawk's drone reaches this client only now: the newcomer is on the smaller side, without a choice.
+    RemoteDrone(hawk, 0, 0);
+    ASSERT_TRUE(Until([&] { return manager->isHuman; }));
+    EXPECT_FALSE(manager->teamSelection_menu->ActiveSelf());
+    EXPECT_TRUE(manager->customization_Human->ActiveSelf());
+
+    // A side the player picks by hand stays picked whatever arrives later.
+    manager->SelectDrone();
+    const uint32_t second = RemoteDrone(hawk, 1, 0);
+    ASSERT_TRUE(Until([&] { return Copy(second) != nullptr; }));
+    rt.RunFrames(3);
+    EXPECT_TRUE(manager->isDrone);
+    EXPECT_FALSE(manager->isHuman);
+}
+
 TEST_F(MatchTest, ALateJoinerSeesEveryDroneAsItIsNow) {
     Player& hawk = Other("hawk");
     hawk->CreateRoom(kRoom, {});

@@ -83,6 +83,20 @@ protected:
         return true;
     }
 
+    // Plays both games on for a stretch of game time with messages still flowing, to check that nothing
+    // more happens. A wall-clock wait would play however much game time the machine manages, enough on an
+    // idle one for the kill feed's lines to time out.
+    void PlayFor(double gameSeconds) {
+        const int frames = static_cast<int>(gameSeconds / pilot->rt.Options().headlessFrameTime);
+        for (int i = 0; i < frames; ++i) {
+            for (Game* g : {pilot.get(), soldier.get()})
+                g->rt.RunFrames(1);
+            for (Player* p : others)
+                (*p)->DispatchEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // The pilot makes the room and loads the match; the soldier joins and follows it there.
     void StartMatch() {
         for (Game* g : {pilot.get(), soldier.get()})
@@ -189,7 +203,7 @@ TEST_F(SoldierMatchTest, ASoldierShootsADroneDownForOneKillCreditAndOneKillFeedL
         return me->stats->kills == 1 && pilot->Copy(soldierView)->Get<game::StatsScript>()->kills == 1;
     }));
     ASSERT_TRUE(Until([&] { return pilot->KillFeedLines() == 1 && soldier->KillFeedLines() == 1; }));
-    Until([] { return false; }, 0.5);  // later rays on the wreck must not count again
+    PlayFor(0.5);  // later rays on the wreck must not count again
     EXPECT_EQ(me->stats->kills, 1);
     EXPECT_EQ(me->stats->money, 250);
     EXPECT_EQ(soldier->Manager()->playerKills, 1);
@@ -255,7 +269,7 @@ TEST_F(SoldierMatchTest, ADroneBlastWoundsASoldierInTheOpenAndSparesOneBehindAWa
     ASSERT_TRUE(Until([&] { return pilot->Copy(myView)->Get<game::SoldierMP>()->health < 100; }));
     EXPECT_FLOAT_EQ(pilot->Copy(myView)->Get<game::SoldierMP>()->health, 100 - damage) << "SyncHealth";
 
-    Until([] { return false; }, 0.5);
+    PlayFor(0.5);
     int moleHits = 0;
     for (auto& e : mole.Of(Kind::CallArrived))
         if (e.viewId == moleView && e.method == "ApplyDamage") ++moleHits;
