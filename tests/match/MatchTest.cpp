@@ -636,6 +636,12 @@ TEST_F(MatchTest, HealthThresholdsDamageAt80AndDoomBelow20) {
     ASSERT_NE(drone, nullptr);
     const uint32_t view = static_cast<uint32_t>(drone->Get<net::NetworkView>()->viewId);
     auto* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
+    // hawk aims only at a drone he has seen: a call for an object the room does not know yet goes nowhere.
+    ASSERT_TRUE(Until([&] {
+        for (auto& e : hawk.Of(Kind::ObjectArrived))
+            if (e.viewId == view) return true;
+        return false;
+    }));
     struct Step {
         float damage, health;
         size_t damagedCalls;  // "GetDamagedGlobal" heard so far
