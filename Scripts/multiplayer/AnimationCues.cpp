@@ -1,5 +1,7 @@
 #include "Scripts/multiplayer/AnimationCues.h"
 
+#include <cmath>
+
 #include "engine/render/AnimationState.h"
 #include "engine/scene/SceneObject.h"
 
@@ -27,8 +29,13 @@ void AnimationCues::OnAfterFrame() {
     last_ = now;
     // Copied: a call may play another state on this player.
     const std::vector<AnimationCue> cues_now = cues;
-    for (const AnimationCue& cue : cues_now)
-        if (cue.state == state && before < cue.time && cue.time <= now) engine::ui::InvokeBindings(cue.calls);
+    // A looping state's time runs on past 1: a cue fires at its time in every round (once a frame at most),
+    // when the latest round's time for it has come and had not yet come last frame.
+    for (const AnimationCue& cue : cues_now) {
+        if (cue.state != state) continue;
+        const float round = std::floor(now - cue.time);
+        if (round >= 0 && cue.time + round > before) engine::ui::InvokeBindings(cue.calls);
+    }
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 // Calls bound in scene data at set points of an animation player's states: the pump of a shotgun
 // ejects the shell and makes it ready again, each shell of a reload goes in, the launcher's reload
 // allows the next launch, the footsteps sound. A cue fires once each time its state plays past its
-// time (in lengths of the state: 0 is the start, 1 the end).
+// time (in lengths of the state: 0 is the start, 1 the end), in a looping state once every round.
 #pragma once
 
 #include <string>

@@ -388,6 +388,12 @@ void SoldierMP::Animate(float x, float y) {
     SetFloat(bodyAnimator, "X", currentX);
     SetFloat(bodyAnimator, "Y", currentY);
     SetFloat(cameraAnimator, "Y", std::fabs(currentY));
+    // The footsteps' pace, sideways steps included, and whether they land on anything.
+    SetFloat(cameraAnimator, "Stride", std::max(std::fabs(currentX), std::fabs(currentY)));
+    if (auto* anim = cameraAnimator.Get()) {
+        anim->SetBool("Crouch", isCrouching);
+        anim->SetBool("Grounded", isGrounded);
+    }
 }
 
 uint32_t SoldierMP::GroundMask() const {

@@ -28,10 +28,16 @@ std::vector<std::string> ClipLibrary::Names() const {
 }
 
 void ClipLibrary::AddSynthesised() {
-    Add(SynthesiseRotorHum());
-    Add(SynthesiseExplosion());
-    Add(SynthesiseGunshot());
-    Add(SynthesiseUiClick());
+    // Made once per process: the clips never change, and every runtime (a test makes many) shares them.
+    static const std::vector<std::shared_ptr<const SoundClip>> built = [] {
+        std::vector<std::shared_ptr<const SoundClip>> all{SynthesiseRotorHum(), SynthesiseExplosion(),
+                                                          SynthesiseGunshot(), SynthesiseUiClick()};
+        for (auto& clip : SynthesiseSoldierKit())
+            all.push_back(std::move(clip));
+        return all;
+    }();
+    for (const auto& clip : built)
+        Add(clip);
 }
 
 bool ClipLibrary::LoadWav(const std::string& path, const std::string& name, std::string& error) {

@@ -14,8 +14,11 @@
 #include "Scripts/multiplayer/Weapon.h"
 #include "Scripts/shared/Vocabulary.h"
 #include "app/Modules.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/KeyNames.h"
 #include "engine/physics/BoxShape.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
@@ -233,6 +236,115 @@ TEST_F(SoldierTest, TheRifleFiresTenShotsASecondAndReloadsItselfWhenEmpty) {
     EXPECT_EQ(rifle.handsAnimator->CurrentState(), "Reload") << "empty: the reload starts by itself";
     Play(rifle.reloadEndTime + 0.1);
     EXPECT_EQ(rifle.currentAmmo, full);
+}
+
+// Every reload sounds its magazine out and in: the clack list starts again each time, not only the first.
+TEST_F(SoldierTest, EveryReloadSoundsTheWholeMagazineChange) {
+    Spawn(0);
+    game::Weapon& rifle = *soldier->weapon;
+    auto* sounds = rifle.Object().Get<game::WeaponSounds>();
+    ASSERT_NE(sounds, nullptr);
+    for (int reload = 1; reload <= 2; ++reload) {
+        SCOPED_TRACE(reload);
+        rifle.currentAmmo = 0;
+        rifle.Reload();
+        rt.RunFrames(1);
+        EXPECT_EQ(sounds->index, 0) << "the reload starts the list again";
+        Play(rifle.reloadEndTime + 0.1);
+        EXPECT_EQ(sounds->index, static_cast<int>(sounds->clack.size())) << "every clip of the list played";
+    }
+}
+
+// The soldier's own footsteps follow the pace of the view: two to a round of walking (1 s), running
+// (0.66 s) or crouching (1.3 s), each pace with its own pair of clips in turn, none standing still or in
+// the air.
+TEST_F(SoldierTest, FootstepsKeepThePaceOfWalkingRunningAndCrouching) {
+    using K = input::InputEventKind;
+    struct Case {
+        const char* pace;
+        std::vector<const char*> keys;
+        bool crouch;
+        bool game::SoldierMP::*turn;  // flips with every step of this pace
+        int steps;                    // in 2 s
+    };
+    const Case cases[] = {
+        {"Walk", {"W"}, false, &game::SoldierMP::isWalkingSound, 4},
+        {"Walk", {"D"}, false, &game::SoldierMP::isWalkingSound, 4},  // a sidestep is a step too
+        {"Run", {"Left Shift", "W"}, false, &game::SoldierMP::isRunningSound, 6},
+        {"Crouch Walk", {"W"}, true, &game::SoldierMP::isCrouchingSound, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pace) + " " + c.keys.back());
+        Spawn(0);
+        auto* in = input::InputSystem::Of(rt);
+        auto* pace = soldier->playerCamera->Get<render::AnimationState>();
+        auto key = [&](const char* name, bool down) {
+            input::InputEvent e;
+            e.kind = down ? K::KeyDown : K::KeyUp;
+            e.key = input::KeyFromName(name);
+            in->Inject(e);
+        };
+        if (c.crouch) {
+            soldier->Crouching();
+            ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+            ASSERT_TRUE(soldier->isCrouching);
+        }
+        Play(1.0);
+        EXPECT_EQ(pace->CurrentState(), "Idle");
+        EXPECT_FALSE(soldier->*c.turn) << "a soldier standing still makes no steps";
+
+        for (const char* k : c.keys)
+            key(k, true);
+        ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return pace->CurrentState() == c.pace; }));
+        rt.RunFrames(1);
+        int steps = 0;
+        bool last = soldier->*c.turn;
+        const double end = rt.time.time + 2.0;
+        while (rt.time.time < end - 1e-6) {
+            rt.RunFrames(1);
+            if (soldier->*c.turn != last) ++steps;
+            last = soldier->*c.turn;
+        }
+        EXPECT_EQ(steps, c.steps);
+        if (!c.crouch) {
+            soldier->Jumping();
+            ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->isGrounded; }));
+            rt.RunFrames(1);
+            EXPECT_EQ(pace->CurrentState(), "Idle") << "no footsteps in the air";
+        }
+        for (const char* k : c.keys)
+            key(k, false);
+        Play(0.5);
+        EXPECT_EQ(pace->CurrentState(), "Idle");
+    }
+}
+
+// Every sound the soldier's kit names is one the game has: a misspelt clip would just be silent.
+TEST_F(SoldierTest, EverySoundTheSoldierNamesIsInTheClipLibrary) {
+    Spawn(3);
+    auto& clips = audio::AudioSystem::Of(rt)->Clips();
+    std::vector<std::string> named = {soldier->crouchClip, soldier->jumpClip};
+    for (auto* pair : {&soldier->walkingClip, &soldier->runningClip, &soldier->crouchingClip}) {
+        EXPECT_EQ(pair->size(), 2u);
+        named.insert(named.end(), pair->begin(), pair->end());
+    }
+    SceneObject& root = soldier->Object();
+    for (auto* w : root.FindAllInChildren<game::Weapon>(true))
+        named.push_back(w->gunshot);
+    for (auto* ws : root.FindAllInChildren<game::WeaponSounds>(true)) {
+        for (auto* list : {&ws->clack, &ws->tshk, &ws->aimClick})
+            named.insert(named.end(), list->begin(), list->end());
+        named.push_back(ws->bolt);
+        named.push_back(ws->singleBullet);
+    }
+    for (auto* source : root.FindAllInChildren<audio::SoundSource>(true))
+        if (!source->clip.empty()) named.push_back(source->clip);
+    SceneObject* rocket = rt.GetScene().Spawn("SA-7 Rocket", Vec3(0, 50, 0), Quat(1, 0, 0, 0));
+    for (auto* source : rocket->FindAllInChildren<audio::SoundSource>(true))
+        named.push_back(source->clip);
+    EXPECT_GT(named.size(), 20u);
+    for (const std::string& name : named)
+        EXPECT_TRUE(clips.Find(name)) << "no clip \"" << name << "\"";
 }
 
 TEST_F(SoldierTest, EveryShotgunPelletThatHitsADroneDamagesItAndAReplayedShotNever) {

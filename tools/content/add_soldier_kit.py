@@ -121,6 +121,13 @@ FIREARM_DATA = [
 ]
 
 
+# The report of each kind of firearm, and its handling sounds (WeaponSounds: the magazine's out and in, or
+# the pump's back and forward, the bolt, one shell going in).
+GUNSHOT = {"rifle": "Gunshot", "shotgun": "ShotgunBlast", "pump": "ShotgunBlast", "launcher": "LauncherLaunch"}
+HANDLING = {"clack": ["MagazineOut", "MagazineIn"], "tshk": ["PumpBack", "PumpForward"],
+            "aimClick": ["UiClick", "UiClick"], "bolt": "BoltRack", "singleBullet": "ShellIn"}
+
+
 def arms(i):
     """The first-person firearm `i` with its arms, under the player camera."""
     name, kind, mag, rate, recoil, damage, spread, pellets, rng, half, end, extra = FIREARM_DATA[i]
@@ -134,26 +141,38 @@ def arms(i):
          "reloadEndTime": end, "spreadAngle": spread, "pelletCount": pellets, "damage": damage,
          "handsAnimator": ref(path), "cameraAnimator": ref("Camera Holder/Player Camera"),
          "bodyAnimator": ref("Body"), "soldierMP": ref("."), "PV": ref("."), "shotSource": ref(path),
-         "gunshot": "Gunshot", "ammo": ref(hud + "/Ammo")}
+         "gunshot": GUNSHOT[kind], "ammo": ref(hud + "/Ammo")}
     w.update(extra)
     states = [("Shot", 0.8 if extra.get("isPumpAction") else (2.5 if kind == "launcher" else 0.12)),
               ("Reload", 0.6 if extra.get("isPumpAction") else end), ("Jump", 0.5)]
     if extra.get("isPumpAction"):
         states.append(("Reload Cycle", 0.6))
     comps = [animator(states), w, {"type": "SoundSource", "spatialBlend": 0},
-             {"type": "WeaponSounds", "clack": ["UiClick", "UiClick"], "tshk": ["UiClick", "UiClick"],
-              "aimClick": ["UiClick", "UiClick"], "reload": ref(path), "bolt": "UiClick", "singleBullet": "UiClick"}]
-    cues = []
+             dict({"type": "WeaponSounds", "reload": ref(path)}, **HANDLING)]
+
+    def sound(method):
+        return call(path, method, component="WeaponSounds")
+
+    # The jump's push-off, heard by the soldier himself (his body, which plays it for the others, is hidden).
+    cues = [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}]
     if extra.get("isPumpAction"):
+        cues.append({"state": "Shot", "time": 0.3, "calls": [sound("PullOut")]})
         cues.append({"state": "Shot", "time": 0.45, "calls": [call(path, "Shotgun_EjectCasing")]})
+        cues.append({"state": "Shot", "time": 0.6, "calls": [sound("PullDown")]})
         cues.append({"state": "Shot", "time": 0.95, "calls": [call(path, "CanShoot")]})
         for state in ("Reload", "Reload Cycle"):
+            cues.append({"state": state, "time": 0.5, "calls": [sound("PlaySingleBulletLoad")]})
             cues.append({"state": state, "time": 0.95, "calls": [call(path, "Shotgun_CheckAmmo"), call(path, "CanShoot")]})
-    elif kind == "launcher":
-        cues.append({"state": "Shot", "time": 0.95, "calls": [call(path, "CanShoot")]})
     else:
-        cues.append({"state": "Reload", "time": 0.2, "calls": [call(path, "PlaySound", component="WeaponSounds")]})
-        cues.append({"state": "Reload", "time": 0.7, "calls": [call(path, "PlaySound", component="WeaponSounds")]})
+        if kind == "launcher":
+            cues.append({"state": "Shot", "time": 0.95, "calls": [call(path, "CanShoot")]})
+        # A magazine (or, for the launcher, a fresh tube) out and in, then the bolt; the clack list starts
+        # again with every reload.
+        cues.append({"state": "Reload", "time": 0, "calls": [sound("ResetIndex")]})
+        cues.append({"state": "Reload", "time": 0.2, "calls": [sound("PlaySound")]})
+        cues.append({"state": "Reload", "time": 0.7, "calls": [sound("PlaySound")]})
+        if kind != "launcher":
+            cues.append({"state": "Reload", "time": 0.88, "calls": [sound("PlayBolt")]})
     comps.append({"type": "AnimationCues", "cues": cues})
     children = [{"name": "Model", "components": [mesh(MODELS[i])]},
                 {"name": "Left Hand", "position": [-0.02, -0.06, 0.3 if kind != "launcher" else 0.35],
@@ -183,10 +202,10 @@ def arms(i):
         comps.append({"type": "MANPADSLockOn", "lockStartPosition": ref(path + "/Rocket Spawn"), "lockOnAngle": 30,
                       "lockOnRange": 200, "lockOnTime": 3, "droneLayer": ["Drone"], "obstructionLayer": GROUND,
                       "lockingSound": ref(path + "/Locking"), "lockedSound": ref(path + "/Locked"), "weapon": ref(path)})
-        children.append({"name": "Locking", "components": [{"type": "SoundSource", "clip": "UiClick", "loop": True,
+        children.append({"name": "Locking", "components": [{"type": "SoundSource", "clip": "SeekerGrowl", "loop": True,
                                                              "spatialBlend": 0, "volume": 0.5}]})
-        children.append({"name": "Locked", "components": [{"type": "SoundSource", "clip": "RotorHum", "loop": True,
-                                                            "spatialBlend": 0, "pitch": 3, "volume": 0.4}]})
+        children.append({"name": "Locked", "components": [{"type": "SoundSource", "clip": "SeekerLock", "loop": True,
+                                                            "spatialBlend": 0, "volume": 0.5}]})
     return {"name": name, "active": False, "position": [0.22, -0.2, 0.35], "components": comps, "children": children}
 
 
@@ -206,7 +225,9 @@ def body():
     for i, name in enumerate(FIREARMS):
         external.append({"name": name, "active": False, "position": [0.2, 1.35, 0.35],
                          "components": [mesh(MODELS[i])]})
-    return {"name": "Body", "components": [anim, mesh(parts)],
+    # The others hear a soldier's jump through his body (the owner hears it through his arms).
+    jump = {"type": "AnimationCues", "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}]}
+    return {"name": "Body", "components": [anim, mesh(parts), jump],
             "children": [{"name": "Firearms", "children": external}]}
 
 
@@ -269,6 +290,37 @@ def hud():
                          death, respawn]}
 
 
+def camera_animator():
+    """The view's animation player: the shot's kick and the wound's jolt, and under them the pace of the
+    soldier's feet (walking, running, crouching), whose footsteps `footsteps()` sounds."""
+    anim = animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y", "Stride"))
+    anim["parameters"] += [{"name": "Crouch", "type": "bool"}, {"name": "Grounded", "type": "bool"}]
+    # One round of a pace is two steps.
+    anim["states"] += [{"name": "Walk", "length": 1.0}, {"name": "Run", "length": 0.66},
+                       {"name": "Crouch Walk", "length": 1.3}]
+
+    def when(*conditions):
+        return [{"parameter": p, "op": op, "value": v} for p, op, v in conditions]
+
+    moving, still = ("Stride", ">", 0.2), ("Stride", "<=", 0.2)
+    up, down, grounded, airborne = ("Crouch", "false", 0), ("Crouch", "true", 0), ("Grounded", "true", 0), ("Grounded", "false", 0)
+    walking, running = ("Stride", "<", 0.75), ("Stride", ">=", 0.75)
+    paces = {"Walk": [moving, walking, up, grounded], "Run": [running, up, grounded],
+             "Crouch Walk": [moving, down, grounded]}
+    for name, conditions in paces.items():
+        for other in ("Idle", *[p for p in paces if p != name]):
+            anim["transitions"].append({"from": other, "to": name, "conditions": when(*conditions)})
+        for stop in (still, airborne):
+            anim["transitions"].append({"from": name, "to": "Idle", "conditions": when(stop)})
+    return anim
+
+
+def footsteps():
+    sound = {"Walk": "PlayWalkingSound", "Run": "PlayRunningSound", "Crouch Walk": "PlayCrouchingSound"}
+    return {"type": "AnimationCues", "cues": [{"state": state, "time": t, "calls": [call(".", method)]}
+                                              for state, method in sound.items() for t in (0.0, 0.5)]}
+
+
 def mp_soldier():
     hp = "HUD"
     soldier = {"type": "SoldierMP", "weaponsAnimator": ref("Camera Holder/Player Camera/AK-74"),
@@ -283,7 +335,8 @@ def mp_soldier():
                "weapons": [ref("Camera Holder/Player Camera/" + n) for n in FIREARMS],
                "weaponIcons": [ref(hp + "/Icons/" + n) for n in FIREARMS],
                "weaponsExternal": [ref("Body/Firearms/" + n) for n in FIREARMS], "source": ref("."),
-               "crouchClip": "UiClick", "jumpClip": "UiClick",
+               "walkingClip": ["StepA", "StepB"], "runningClip": ["StepA", "StepB"],
+               "crouchingClip": ["SoftStepA", "SoftStepB"], "crouchClip": "KitRustle", "jumpClip": "Jump",
                "deathScreen": ref(hp + "/Death Screen"), "respawnScreen": ref(hp + "/Respawn Screen"),
                "transitionTimerText": ref(hp + "/Death Screen/Timer"),
                "respawnTimerText": ref(hp + "/Respawn Screen/Respawn/Text"),
@@ -294,8 +347,7 @@ def mp_soldier():
     camera = {"name": "Camera Holder", "position": [0, 1.65, 0],
               "children": [{"name": "Player Camera",
                             "components": [{"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "priority": 30},
-                                           animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y",)),
-                                           {"type": "SoundListener"}],
+                                           camera_animator(), footsteps(), {"type": "SoundListener"}],
                             "children": [arms(i) for i in range(len(FIREARMS))]}]}
     return {"template": "MP-Soldier",
             "comment": "A soldier player in a match: a capsule mover with the player's record; first-person arms "
@@ -311,7 +363,12 @@ def mp_soldier():
                  "collisionMask": 0x0F01},
                 {"type": "TransformStream"},
                 {"type": "SoundSource", "spatialBlend": 1},
-                soldier],
+                soldier,
+                # The kit's rustle whenever the body goes down or comes up: the owner's hidden body still
+                # changes state, so he hears it too.
+                {"type": "AnimationCues", "animator": ref("Body"),
+                 "cues": [{"state": st, "time": 0, "calls": [call(".", "PlayCrouchSound")]}
+                          for st in ("CrouchDown", "CrouchUp")]}],
                 "children": [{"name": "Ground Check", "position": [0, 0.05, 0]}, camera,
                              {"name": "Death Camera", "active": False, "position": [0, 4, -4], "rotation": [40, 0, 0],
                               "components": [{"type": "Camera", "fieldOfView": 60, "priority": 30}]},
@@ -338,8 +395,8 @@ def rocket():
                     {"name": "Trail", "position": [0, 0, -0.62],
                      "components": [{"type": "ParticleEmitter", "startLifetime": 2.5, "startSpeed": 0.2,
                                      "startSize": 0.4, "emissionRate": 40, "startColor": [0.85, 0.85, 0.85, 0.6]}]},
-                    {"name": "Motor Sound", "components": [{"type": "SoundSource", "clip": "RotorHum", "loop": True,
-                                                            "pitch": 2.5, "spatialBlend": 1}]}]}}
+                    {"name": "Motor Sound", "components": [{"type": "SoundSource", "clip": "RocketMotor", "loop": True,
+                                                            "spatialBlend": 1}]}]}}
 
 
 # ---- the match scene ----
