@@ -12,6 +12,7 @@
 #include "Scripts/shared/Vocabulary.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/net/RoomsSystem.h"
 #include "engine/physics/CharacterMover.h"
@@ -243,6 +244,7 @@ void SoldierMP::Init() {
     ShowAll(weapons, false);
     ShowAll(weaponIcons, false);
     if (!characterController) characterController = engine::HandleTo(Get<engine::CharacterMover>());
+    isMobile = isMobile || engine::kTouchPlatform;  // a phone has no mouse or keys to play with
     Manager();
     if (!IsMine()) {
         ShowAll(global, true);
