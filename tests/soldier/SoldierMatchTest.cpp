@@ -130,12 +130,15 @@ protected:
 
     // The pilot's own drone of `type`, held still at `at` (its body made kinematic) on the pilot's client.
     SceneObject* HoveringDrone(const std::string& type, int armament, Vec3 at) {
-        game::GameManager* m = pilot->Manager();
+        return HoveringDrone(*pilot, type, armament, at);
+    }
+    SceneObject* HoveringDrone(Game& g, const std::string& type, int armament, Vec3 at) {
+        game::GameManager* m = g.Manager();
         m->SelectDrone();
         m->SetDroneType(type);
         m->SelectArmament(armament);
         m->SpawnDrone();
-        pilot->rt.RunFrames(1);
+        g.rt.RunFrames(1);
         SceneObject* drone = m->currentDrone.Get();
         if (!drone) return nullptr;
         game::Drone_MP* model = drone->Get<game::DroneUniversalMP>()->currentDrone.Get();
@@ -219,6 +222,51 @@ TEST_F(SoldierMatchTest, ASoldierShootsADroneDownForOneKillCreditAndOneKillFeedL
             }
     }
     EXPECT_LT(rifle.currentAmmo, rifle.maxAmmo) << "each shot costs a cartridge";
+}
+
+// Two pilots: falcon's kamikaze goes off a metre from viper's drone, which dies on viper's own client.
+TEST_F(SoldierMatchTest, AKamikazeBlastKillsAnotherPilotsDroneForOneKillCreditAndOneKillFeedLineEverywhere) {
+    StartMatch();
+    const Vec3 at = pilot->Manager()->droneSpawn->Position() + Vec3(20, 0, 0);
+    SceneObject* victim = HoveringDrone(*soldier, "KAMIKAZE", 0, at);
+    ASSERT_NE(victim, nullptr);
+    const int victimView = victim->Get<net::NetworkView>()->viewId;
+    ASSERT_TRUE(Until([&] {
+        SceneObject* copy = pilot->Copy(victimView);
+        auto* root = copy ? copy->Get<game::DroneUniversalMP>() : nullptr;
+        return root && root->currentDrone &&
+               glm::length(root->currentDrone->Object().Position() - at) < 0.05f;
+    })) << "falcon sees viper's drone where viper holds it";
+
+    SceneObject* bomb = HoveringDrone("KAMIKAZE", 0, at + Vec3(1, 0, 0));
+    ASSERT_NE(bomb, nullptr);
+    const int bombView = bomb->Get<net::NetworkView>()->viewId;
+    ASSERT_TRUE(Until([&] { return soldier->Copy(bombView) != nullptr; }));
+    bomb->Get<game::DroneUniversalMP>()->Explode();
+
+    auto* victimStats = victim->Get<game::StatsScript>();
+    ASSERT_TRUE(Until([&] { return victimStats->deaths == 1; }))
+        << "viper's drone went down on viper's client";
+    auto* bombStats = bomb->Get<game::StatsScript>();
+    ASSERT_TRUE(Until([&] {
+        return bombStats->kills == 1 && soldier->Copy(bombView) &&
+               soldier->Copy(bombView)->Get<game::StatsScript>()->kills == 1;
+    })) << "falcon's kill on both clients";
+    ASSERT_TRUE(Until([&] { return pilot->KillFeedLines() == 1 && soldier->KillFeedLines() == 1; }));
+    PlayFor(0.5);
+    EXPECT_EQ(bombStats->kills, 1) << "one blast, one kill";
+    EXPECT_EQ(bombStats->money, 250);
+    EXPECT_EQ(pilot->Manager()->playerKills, 1);
+    EXPECT_EQ(soldier->Manager()->playerDeaths, 1);
+    EXPECT_EQ(victimStats->deaths, 1);
+    for (Game* g : {pilot.get(), soldier.get()}) {
+        EXPECT_EQ(g->KillFeedLines(), 1);
+        for (auto* line : g->rt.GetScene().FindComponents<game::KillFeedElementMP>())
+            if (line->Object().ActiveInHierarchy()) {
+                EXPECT_EQ(line->player1, "falcon");
+                EXPECT_EQ(line->player2, "viper");
+            }
+    }
 }
 
 TEST_F(SoldierMatchTest, ADroneBlastWoundsASoldierInTheOpenAndSparesOneBehindAWall) {
