@@ -61,10 +61,9 @@ SceneObject* PlayerObjectOf(engine::Scene& scene, int actor) {
 void DroneUniversalMP::Describe(engine::Describer<DroneUniversalMP>& d) {
     d.Field("droneModels", &DroneUniversalMP::droneModels)
         .Field("Name", &DroneUniversalMP::Name)
-        .Field("PV", &DroneUniversalMP::PV)
         .Field("manager", &DroneUniversalMP::manager)
-        .Field("currentDrone", &DroneUniversalMP::currentDrone)
-        .Field("stats", &DroneUniversalMP::stats);
+        .Field("currentDrone", &DroneUniversalMP::currentDrone);
+    DescribeShared(d);
     d.Method("SetupUMPDrone", &DroneUniversalMP::SetupUMPDrone)
         .Method("SyncName", &DroneUniversalMP::SyncName)
         .Method("HandleDamage", &DroneUniversalMP::HandleDamage)
@@ -77,39 +76,14 @@ void DroneUniversalMP::Describe(engine::Describer<DroneUniversalMP>& d) {
         .Method("DropNadeAll", &DroneUniversalMP::DropNadeAll)
         .Method("LaunchRocketAll", &DroneUniversalMP::LaunchRocketAll)
         .Method("AddKillToPlayer", &DroneUniversalMP::AddKillToPlayer)
-        .Method("SyncKills", &DroneUniversalMP::SyncKills)
-        .Method("KillFeedElement", &DroneUniversalMP::KillFeedElement)
-        .Method("SyncTickets", &DroneUniversalMP::SyncTickets)
-        .Method("SubtractTickets", &DroneUniversalMP::SubtractTickets)
         .Method("InitiateRespawn", &DroneUniversalMP::InitiateRespawn)
         .Method("InitiateReset", &DroneUniversalMP::InitiateReset)
-        .Method("ChooseNext", &DroneUniversalMP::ChooseNext)
-        .Method("AddKill", &DroneUniversalMP::AddKill)
-        .Method("IntitateTicketSyncing", &DroneUniversalMP::IntitateTicketSyncing)
-        .Method("DeathTicketLoss", &DroneUniversalMP::DeathTicketLoss)
-        .Method("InitiateTicketSubtraction", &DroneUniversalMP::InitiateTicketSubtraction)
-        .Method("MainMenu", &DroneUniversalMP::MainMenu);
+        .Method("ChooseNext", &DroneUniversalMP::ChooseNext);
 }
 
 void DroneUniversalMP::OnCreated() {
     if (!PV) PV = engine::HandleTo(Get<engine::net::NetworkView>());
     if (!stats) stats = engine::HandleTo(Get<StatsScript>());
-}
-
-bool DroneUniversalMP::IsMine() const {
-    const engine::net::NetworkView* view = PV.Get();
-    return view && view->IsMine();
-}
-
-GameManager* DroneUniversalMP::Manager() {
-    if (!manager) manager = engine::HandleTo(FindGameManager(GetScene()));
-    return manager.Get();
-}
-
-void DroneUniversalMP::Send(const std::string& method, CallRecipients to,
-                            const std::vector<engine::CallValue>& args, int actor) {
-    if (!PV) PV = engine::HandleTo(Get<engine::net::NetworkView>());
-    if (auto* view = PV.Get()) view->Call(method, to, args, actor);
 }
 
 void DroneUniversalMP::OnFirstFrame() {
@@ -214,57 +188,6 @@ void DroneUniversalMP::AddKillToPlayer(int killerActor) {
         drone->AddKill();
 }
 
-void DroneUniversalMP::AddKill() {
-    StatsScript* s = stats.Get();
-    if (!s) return;
-    s->money += GameManager::kKillMoney;
-    if (IsMine())
-        if (GameManager* m = Manager()) m->playerMoney = s->money;
-    Send("SyncKills", CallRecipients::EveryoneAndLateJoiners);
-}
-
-void DroneUniversalMP::SyncKills() {
-    if (GameManager* m = Manager()) m->CountKill(stats.Get(), IsMine());
-}
-
-void DroneUniversalMP::KillFeedElement(std::string killer, std::string victim, std::string killerTeam) {
-    if (GameManager* m = Manager()) m->AddKillToFeed(killer, victim, killerTeam);
-}
-
-void DroneUniversalMP::SendOutKillFeed(const std::string& killer, const std::string& victim,
-                                       const std::string& killerTeam) {
-    Send("KillFeedElement", CallRecipients::Everyone, {killer, victim, killerTeam});
-}
-
-// ---- tickets ----
-
-void DroneUniversalMP::IntitateTicketSyncing(int soldier, int drone) {
-    Send("SyncTickets", CallRecipients::Everyone, {soldier, drone});
-}
-
-void DroneUniversalMP::SyncTickets(int soldier, int drone) {
-    if (!IsMine()) return;
-    if (GameManager* m = Manager()) m->ApplyTickets(soldier, drone);
-}
-
-void DroneUniversalMP::SubtractTickets() {
-    if (!IsMine()) return;
-    if (GameManager* m = Manager()) m->SubtractDeathCost(false);
-}
-
-SceneObject* DroneUniversalMP::GetMasterClientPlayer() {
-    GameManager* m = Manager();
-    return m ? m->MasterClientPlayer() : nullptr;
-}
-
-void DroneUniversalMP::DeathTicketLoss() {
-    if (GameManager* m = Manager()) m->ChargeDeathToMaster();
-}
-
-void DroneUniversalMP::InitiateTicketSubtraction() {
-    Send("SubtractTickets", CallRecipients::Everyone);
-}
-
 // ---- respawn ----
 
 void DroneUniversalMP::InitiateRespawn(int drone, int warhead) {
@@ -279,10 +202,6 @@ void DroneUniversalMP::ChooseNext() {
     if (GameManager* m = Manager())
         if (SceneObject* recon = m->bayraktar.Get()) recon->SetActive(true);
     InitiateReset();
-}
-
-void DroneUniversalMP::MainMenu() {
-    if (GameManager* m = Manager()) m->MainMenu();
 }
 
 }  // namespace game

@@ -163,12 +163,11 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Field("respawnTime", &SoldierMP::respawnTime)
         .Field("recoilSmoothTime", &SoldierMP::recoilSmoothTime)
         .Field("isMobile", &SoldierMP::isMobile)
-        .Field("PV", &SoldierMP::PV)
         .Field("metarig", &SoldierMP::metarig)
         .Field("colliders", &SoldierMP::colliders)
         .Field("nameTag", &SoldierMP::nameTag)
-        .Field("nameTagText", &SoldierMP::nameTagText)
-        .Field("stats", &SoldierMP::stats);
+        .Field("nameTagText", &SoldierMP::nameTagText);
+    DescribeShared(d);
     d.Method("SetupMPSoldier", &SoldierMP::SetupMPSoldier)
         .Method("SyncName", &SoldierMP::SyncName)
         .Method("SyncWeapon", &SoldierMP::SyncWeapon)
@@ -180,10 +179,6 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Method("InitiateShootingGlobal", &SoldierMP::InitiateShootingGlobal)
         .Method("InitiateReloadingGlobal", &SoldierMP::InitiateReloadingGlobal)
         .Method("AddKillToPlayer", &SoldierMP::AddKillToPlayer)
-        .Method("SyncKills", &SoldierMP::SyncKills)
-        .Method("KillFeedElement", &SoldierMP::KillFeedElement)
-        .Method("SyncTickets", &SoldierMP::SyncTickets)
-        .Method("SubtractTickets", &SoldierMP::SubtractTickets)
         .Method("Crouching", &SoldierMP::Crouching)
         .Method("Jumping", &SoldierMP::Jumping)
         .Method("TriggerPressed", &SoldierMP::TriggerPressed)
@@ -191,7 +186,6 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Method("Reload", &SoldierMP::Reload)
         .Method("Healed", &SoldierMP::Healed)
         .Method("InitiateRespawn", &SoldierMP::InitiateRespawn)
-        .Method("MainMenu", &SoldierMP::MainMenu)
         .Method("ToggleScoreboard", &SoldierMP::ToggleScoreboard)
         .Method("SwitchFirearm", &SoldierMP::SwitchFirearm)
         .Method("PlayRunningSound", &SoldierMP::PlayRunningSound)
@@ -199,10 +193,6 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
         .Method("PlayCrouchingSound", &SoldierMP::PlayCrouchingSound)
         .Method("PlayJumpingSound", &SoldierMP::PlayJumpingSound)
         .Method("PlayCrouchSound", &SoldierMP::PlayCrouchSound)
-        .Method("AddKill", &SoldierMP::AddKill)
-        .Method("IntitateTicketSyncing", &SoldierMP::IntitateTicketSyncing)
-        .Method("DeathTicketLoss", &SoldierMP::DeathTicketLoss)
-        .Method("InitiateTicketSubtraction", &SoldierMP::InitiateTicketSubtraction)
         .Method("ApplyRecoil", &SoldierMP::ApplyRecoil);
 }
 
@@ -211,22 +201,6 @@ void SoldierMP::Describe(engine::Describer<SoldierMP>& d) {
 void SoldierMP::OnCreated() {
     if (!PV) PV = engine::HandleTo(Get<engine::net::NetworkView>());
     if (!stats) stats = engine::HandleTo(Get<StatsScript>());
-}
-
-bool SoldierMP::IsMine() const {
-    const engine::net::NetworkView* view = PV.Get();
-    return view && view->IsMine();
-}
-
-GameManager* SoldierMP::Manager() {
-    if (!manager) manager = engine::HandleTo(FindGameManager(GetScene()));
-    return manager.Get();
-}
-
-void SoldierMP::Send(const std::string& method, CallRecipients to, const std::vector<engine::CallValue>& args,
-                     int actor) {
-    if (!PV) PV = engine::HandleTo(Get<engine::net::NetworkView>());
-    if (auto* view = PV.Get()) view->Call(method, to, args, actor);
 }
 
 // A networked copy is made before its view learns its owner: the first frame runs the set-up with the
@@ -706,61 +680,6 @@ void SoldierMP::AddKillToPlayer(int killerActor) {
     auto* view = killer->Get<engine::net::NetworkView>();
     if (!view || !view->IsMine()) return;  // counted once, on the killer's own client
     if (auto* drone = killer->Get<DroneUniversalMP>()) drone->AddKill();
-}
-
-void SoldierMP::AddKill() {
-    StatsScript* s = stats.Get();
-    if (!s) return;
-    s->money += GameManager::kKillMoney;
-    if (IsMine())
-        if (GameManager* m = Manager()) m->playerMoney = s->money;
-    Send("SyncKills", CallRecipients::EveryoneAndLateJoiners);
-}
-
-void SoldierMP::SyncKills() {
-    if (GameManager* m = Manager()) m->CountKill(stats.Get(), IsMine());
-}
-
-void SoldierMP::KillFeedElement(std::string killer, std::string victim, std::string killerTeam) {
-    if (GameManager* m = Manager()) m->AddKillToFeed(killer, victim, killerTeam);
-}
-
-void SoldierMP::SendOutKillFeed(const std::string& killer, const std::string& victim,
-                                const std::string& killerTeam) {
-    Send("KillFeedElement", CallRecipients::Everyone, {killer, victim, killerTeam});
-}
-
-// ---- tickets ----
-
-void SoldierMP::IntitateTicketSyncing(int soldier, int drone) {
-    Send("SyncTickets", CallRecipients::Everyone, {soldier, drone});
-}
-
-void SoldierMP::SyncTickets(int soldier, int drone) {
-    if (!IsMine()) return;
-    if (GameManager* m = Manager()) m->ApplyTickets(soldier, drone);
-}
-
-void SoldierMP::SubtractTickets() {
-    if (!IsMine()) return;
-    if (GameManager* m = Manager()) m->SubtractDeathCost(true);
-}
-
-SceneObject* SoldierMP::GetMasterClientPlayer() {
-    GameManager* m = Manager();
-    return m ? m->MasterClientPlayer() : nullptr;
-}
-
-void SoldierMP::DeathTicketLoss() {
-    if (GameManager* m = Manager()) m->ChargeDeathToMaster();
-}
-
-void SoldierMP::InitiateTicketSubtraction() {
-    Send("SubtractTickets", CallRecipients::Everyone);
-}
-
-void SoldierMP::MainMenu() {
-    if (GameManager* m = Manager()) m->MainMenu();
 }
 
 void SoldierMP::SwitchFirearm(int index) {

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/multiplayer/MatchPlayer.h"
 #include "engine/core/Math.h"
-#include "engine/net/NetworkView.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 
 namespace engine {
@@ -33,15 +32,16 @@ class GameManager;
 class StatsScript;
 class Weapon;
 
-class SoldierMP : public engine::Component {
+class SoldierMP : public MatchPlayer {
 public:
+    SoldierMP() : MatchPlayer(true) {}
+
     using ObjectHandle = engine::Handle<engine::SceneObject>;
     using Animator = engine::Handle<engine::render::AnimationState>;
 
     static constexpr int kAliveLayer = 15;  // "Soldier": hit volumes the drones' soldier search finds
     static constexpr int kDeadLayer = 0;
 
-    std::string Name;
     float health = 100;
     int medkits = 2;
     bool isDead = false;
@@ -84,7 +84,6 @@ public:
     float compassWidth = 1440;
     engine::Handle<engine::ui::TextLabel> compassText, medkitsText;
     engine::Handle<Weapon> weapon;
-    engine::Handle<GameManager> manager;
     std::vector<ObjectHandle> weapons, weaponIcons, weaponsExternal;
     engine::Handle<engine::audio::SoundSource> source;
     std::vector<std::string> runningClip, walkingClip, crouchingClip;  // pairs
@@ -98,12 +97,10 @@ public:
     float respawnTime = 35;
     float recoilVelocity = 0, recoilSmoothTime = 0.1f, targetRecoil = 0;
     bool isMobile = false;
-    engine::Handle<engine::net::NetworkView> PV;
     ObjectHandle metarig;
     std::vector<ObjectHandle> colliders;
     ObjectHandle nameTag;
     engine::Handle<engine::ui::TextLabel> nameTagText;
-    engine::Handle<StatsScript> stats;
     int lastHitBy = 0;  // actor number of the pilot who hurt the soldier last; 0 none
 
     void OnCreated() override;
@@ -111,7 +108,6 @@ public:
     void OnFirstFrame() override;
     void OnFrame() override;
 
-    bool IsMine() const;
     void Init();
 
     // ---- remote calls ----
@@ -126,10 +122,6 @@ public:
     void InitiateShootingGlobal(int kind);
     void InitiateReloadingGlobal();
     void AddKillToPlayer(int killerActor);
-    void SyncKills();
-    void KillFeedElement(std::string killer, std::string victim, std::string killerTeam);
-    void SyncTickets(int soldier, int drone);
-    void SubtractTickets();
 
     // ---- the owner's controls ----
     void Crouching();
@@ -139,7 +131,6 @@ public:
     void Reload();
     void Healed();
     void InitiateRespawn();
-    void MainMenu();
     // The number keys 1 to 4 on desktop: carry firearm `index` instead, unless it is still locked in the
     // shop; the others see the new one through "SyncWeapon".
     void SwitchFirearm(int index);
@@ -151,13 +142,6 @@ public:
     void PlayJumpingSound();
     void PlayCrouchSound();
 
-    // ---- shared with the drone ----
-    void SendOutKillFeed(const std::string& killer, const std::string& victim, const std::string& killerTeam);
-    void AddKill();
-    void IntitateTicketSyncing(int soldier, int drone);
-    engine::SceneObject* GetMasterClientPlayer();
-    void DeathTicketLoss();
-    void InitiateTicketSubtraction();
     void ApplyRecoil(float strength);
 
     void Die();
@@ -171,9 +155,6 @@ public:
     static void Describe(engine::Describer<SoldierMP>& d);
 
 private:
-    void Send(const std::string& method, engine::net::CallRecipients to,
-              const std::vector<engine::CallValue>& args = {}, int actor = 0);
-    GameManager* Manager();
     void ShowFirearm(int index, bool external);
     void Movement(engine::Vec3 input, bool running, bool spacePressed);
     void TouchLook();
