@@ -15,10 +15,6 @@
 //
 // Needs node and bench/colyseus/node_modules (scripts/bench-rooms installs them with npm). Last line:
 // "ratio: N x", our relayed messages per CPU-second over Colyseus's (target: 5 x or more).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +35,8 @@
 #include "engine/net/RoomClient.h"
 #include "engine/services/AccountsClient.h"
 #include "servers/rooms/RoomsProcess.h"
+#include "servers/shared/ChildProcess.h"
+#include "tests/support/AwaitPending.h"
 
 namespace {
 
@@ -192,50 +190,19 @@ Result RunOurs(int rooms, double seconds, const std::string& dir, bool calls) {
 // A node process with its standard output on a pipe, read line by line.
 class NodeProcess {
 public:
-    NodeProcess(const std::vector<std::string>& args, const std::string& cwd) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            if (chdir(cwd.c_str()) != 0) _exit(127);
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv;
-            for (auto& a : copy)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        out_ = out[0];
-    }
-    ~NodeProcess() {
-        close(out_);
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
+    NodeProcess(const std::vector<std::string>& args, const std::string& cwd)
+        : child_(args, servers::ChildOptions{.workingDirectory = cwd, .searchPath = true}) {}
+    // A whole line, or "" when none came in time.
     std::string ReadLine(double seconds) {
-        std::string line;
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (line.empty() || line.back() != '\n') {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd fd{out_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return {};
-            char c;
-            if (read(out_, &c, 1) != 1) return {};
-            line.push_back(c);
-        }
-        line.pop_back();
-        return line;
+        bool whole = false;
+        std::string line = child_.ReadLine(seconds, &whole);
+        return whole ? line : std::string();
     }
-    int Pid() const { return pid_; }
+    int Pid() const { return child_.Pid(); }
+    bool Running() { return child_.Running(); }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    servers::ChildProcess child_;
 };
 
 Result RunColyseus(int rooms, double seconds) {
@@ -249,7 +216,7 @@ Result RunColyseus(int rooms, double seconds) {
     for (int line = 0;; ++line) {
         std::string text = server.ReadLine(30);
         if (text.find("colyseus listening") != std::string::npos) break;
-        if (line > 200 || (text.empty() && waitpid(server.Pid(), nullptr, WNOHANG) != 0))
+        if (line > 200 || (text.empty() && !server.Running()))
             throw std::runtime_error("the Colyseus server did not start");
     }
     // Four client processes share the rooms, so that node on the client side keeps up with 20 Hz.
@@ -298,72 +265,21 @@ void Print(const char* who, const Result& r, int rooms) {
 
 // ---- a real 16-player match ----
 
-template <class T>
-bool AwaitPending(const engine::services::Pending<T>& pending, engine::services::AccountsClient& client) {
-    auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!pending.IsDone() && Clock::now() < deadline) {
-        client.DispatchEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pending.IsDone() && !pending.Failed();
-}
-
 // A headless game client in the match; its standard output goes to a file in its data directory.
 class MatchClient {
 public:
     MatchClient(const std::string& dataDir, const std::vector<std::string>& env, double seconds)
-        : out_(dataDir + "/stdout.txt") {
-        pid_ = fork();
-        if (pid_ == 0) {
-            int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, STDOUT_FILENO);
-            int log = open((dataDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, STDERR_FILENO);
-            for (const auto& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<std::string> args{STRIKEFEED_GAME, "--headless",
-                                          "--join",        "eu/Bench Match",
-                                          "--as",          "drone",
-                                          "--input",       STRIKEFEED_BENCH_FLIGHT,
-                                          "--seconds",     std::to_string(seconds),
-                                          "--data-dir",    dataDir};
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~MatchClient() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string Output() const {
-        std::ifstream in(out_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    bool Wait(double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+        : out_(dataDir + "/stdout.txt"),
+          child_({STRIKEFEED_GAME, "--headless", "--join", "eu/Bench Match", "--as", "drone", "--input",
+                  STRIKEFEED_BENCH_FLIGHT, "--seconds", std::to_string(seconds), "--data-dir", dataDir},
+                 servers::ChildOptions{
+                     .stdoutFile = out_, .stderrFile = dataDir + "/stderr.txt", .environment = env}) {}
+    std::string Output() const { return servers::ReadWholeFile(out_); }
+    bool Wait(double seconds) { return child_.Wait(seconds) >= 0; }
 
 private:
     std::string out_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
+    servers::ChildProcess child_;
 };
 
 // Downstream bytes per second of each client that reported its traffic, in kB/s.
@@ -377,7 +293,8 @@ std::vector<double> RunMatch(const std::string& dir, double seconds) {
     auto resolve = [accountsAddress](std::string&) { return accountsAddress; };
     engine::services::AccountsClient keyClient(resolve, dir + "/key-session.json");
     auto key = keyClient.RequestTicketKey();
-    if (!AwaitPending(key, keyClient)) throw std::runtime_error("no ticket key: " + key.Error().message);
+    if (!game_test::AwaitPending(key, keyClient))
+        throw std::runtime_error("no ticket key: " + key.Error().message);
     std::ofstream(dir + "/match-rooms.json") << nlohmann::json{{"ticket_public_key", key.Value()}}.dump();
     rooms::ListeningProcess server(
         {STRIKEFEED_ROOMS_SERVER, "--listen", "127.0.0.1:0", "--config", dir + "/match-rooms.json"},
@@ -391,7 +308,8 @@ std::vector<double> RunMatch(const std::string& dir, double seconds) {
         fs::create_directories(data);
         engine::services::AccountsClient client(resolve, data + "/session.json");
         auto user = client.CreateUser(name + "@example.org", "correct horse battery");
-        if (!AwaitPending(user, client)) throw std::runtime_error("no account: " + user.Error().message);
+        if (!game_test::AwaitPending(user, client))
+            throw std::runtime_error("no account: " + user.Error().message);
         std::ofstream(data + "/preferences.json")
             << nlohmann::json{{"version", 1},
                               {"values", {{"Username", {{"type", "string"}, {"value", name}}}}}}

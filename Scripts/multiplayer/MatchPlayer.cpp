@@ -2,6 +2,7 @@
 
 #include "Scripts/multiplayer/GameManager.h"
 #include "Scripts/multiplayer/StatsScript.h"
+#include "engine/scene/SceneObject.h"
 
 namespace game {
 

@@ -3,100 +3,15 @@
 // and the benchmark, which all run real processes on loopback.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "servers/shared/AccountTicket.h"
+#include "servers/shared/ChildProcess.h"
 
 namespace rooms {
 
-// A child process whose first line of standard output says "listening on HOST:PORT".
-class ListeningProcess {
-public:
-    ListeningProcess(std::vector<std::string> args, std::string logFile) : logFile_(std::move(logFile)) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            int log = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        out_ = out[0];
-        std::string line = ReadLine(std::chrono::seconds(30));
-        auto at = line.find("listening on ");
-        if (at == std::string::npos) {
-            Stop();
-            throw std::runtime_error(args[0] + " did not start; its log says: " + Log());
-        }
-        address_ = line.substr(at + 13, line.find(' ', at + 13) - at - 13);
-    }
-    ~ListeningProcess() { Stop(); }
-    ListeningProcess(const ListeningProcess&) = delete;
-    ListeningProcess& operator=(const ListeningProcess&) = delete;
-
-    const std::string& Address() const { return address_; }
-    int Pid() const { return static_cast<int>(pid_); }
-    int Port() const { return std::stoi(address_.substr(address_.rfind(':') + 1)); }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        return waitpid(pid_, &status, WNOHANG) == 0;
-    }
-    std::string Log() const {
-        std::ifstream in(logFile_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void Stop() {
-        if (out_ >= 0) close(out_);
-        out_ = -1;
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    std::string ReadLine(std::chrono::seconds limit) {
-        std::string line;
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (line.find('\n') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd fd{out_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-            char c;
-            if (read(out_, &c, 1) != 1) break;
-            line.push_back(c);
-        }
-        return line;
-    }
-    std::string logFile_;
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string address_;
-};
+using servers::ListeningProcess;
 
 // Signs tickets the way the accounts service does, with a key pair of the test's own.
 class TicketSigner {

@@ -1,24 +1,21 @@
 // Headless game processes (`strikefeed --headless --join`) in one match, against real strikefeed-accounts
 // and strikefeed-rooms processes on loopback. The test's own room client holds the room, watches every
 // call the game clients send, and plays the master client where a test needs one.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/net/RoomClient.h"
 #include "engine/services/AccountsClient.h"
+#include "servers/shared/ChildProcess.h"
 #include "tests/rooms/RoomsFixture.h"
+#include "tests/support/AwaitPending.h"
 
 namespace {
 
@@ -30,71 +27,25 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRoom = "Night Raid";
 
-template <class T>
-bool Await(const engine::services::Pending<T>& pending, engine::services::AccountsClient& client) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!pending.IsDone() && std::chrono::steady_clock::now() < deadline) {
-        client.DispatchEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pending.IsDone() && !pending.Failed();
-}
-
-// One headless game process joined to the room; its standard output goes to a file.
+// One headless game process joined to the room; its standard output and error go to files in its data
+// directory.
 class GameProcess {
 public:
     GameProcess(const std::string& dataDir, const std::vector<std::string>& env,
                 const std::string& as = "drone")
-        : out_(dataDir + "/stdout.txt") {
-        pid_ = fork();
-        if (pid_ == 0) {
-            int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, STDOUT_FILENO);
-            int log = open((dataDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, STDERR_FILENO);
-            for (const auto& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<std::string> args{
-                STRIKEFEED_GAME, "--headless", "--join", std::string("eu/") + kRoom, "--as", as, "--seconds",
-                "120",           "--data-dir", dataDir};
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    GameProcess(const GameProcess&) = delete;
-    GameProcess& operator=(const GameProcess&) = delete;
+        : out_(dataDir + "/stdout.txt"),
+          child_({STRIKEFEED_GAME, "--headless", "--join", std::string("eu/") + kRoom, "--as", as,
+                  "--seconds", "120", "--data-dir", dataDir},
+                 servers::ChildOptions{
+                     .stdoutFile = out_, .stderrFile = dataDir + "/stderr.txt", .environment = env}) {}
 
-    std::string Output() const {
-        std::ifstream in(out_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Output() const { return servers::ReadWholeFile(out_); }
     // The exit status once the process has ended by itself, or -1 while it runs.
-    int ExitCode() {
-        if (exited_) return code_;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-        exited_ = true;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        return code_;
-    }
+    int ExitCode() { return child_.ExitCode(); }
 
 private:
     std::string out_;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int code_ = -1;
+    servers::ChildProcess child_;
 };
 
 class HeadlessMatchTest : public ::testing::Test {
@@ -110,7 +61,7 @@ protected:
         accounts = std::make_unique<engine::services::AccountsClient>(
             [accountsAddress](std::string&) { return accountsAddress; }, dir + "/test-session.json");
         auto key = accounts->RequestTicketKey();
-        ASSERT_TRUE(Await(key, *accounts)) << key.Error().message;
+        ASSERT_TRUE(game_test::AwaitPending(key, *accounts)) << key.Error().message;
         std::ofstream(dir + "/rooms.json") << nlohmann::json{{"ticket_public_key", key.Value()}}.dump();
         roomsServer = std::make_unique<ListeningProcess>(
             std::vector<std::string>{STRIKEFEED_ROOMS_SERVER, "--listen", "127.0.0.1:0", "--config",
@@ -135,9 +86,9 @@ protected:
         engine::services::AccountsClient client([a = accountsServer->Address()](std::string&) { return a; },
                                                 dataDir + "/session.json");
         auto user = client.CreateUser(name + "@example.org", "correct horse battery");
-        EXPECT_TRUE(Await(user, client)) << user.Error().message;
+        EXPECT_TRUE(game_test::AwaitPending(user, client)) << user.Error().message;
         auto ticket = client.RequestTicket();
-        EXPECT_TRUE(Await(ticket, client)) << ticket.Error().message;
+        EXPECT_TRUE(game_test::AwaitPending(ticket, client)) << ticket.Error().message;
         std::ofstream(dataDir + "/preferences.json")
             << nlohmann::json{{"version", 1},
                               {"values", {{"Username", {{"type", "string"}, {"value", name}}}}}}

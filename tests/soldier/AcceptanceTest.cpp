@@ -1,22 +1,19 @@
 // A short match played to its end by two windowless game processes (a drone pilot and a soldier, each
 // driven by an input timeline) against real strikefeed-accounts and strikefeed-rooms processes on
 // loopback. The match's pools are cut to a few tickets in a copy of the content so the countdown ends it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/AccountsClient.h"
+#include "servers/shared/ChildProcess.h"
 #include "tests/rooms/RoomsFixture.h"
+#include "tests/support/AwaitPending.h"
 
 namespace {
 
@@ -25,64 +22,25 @@ using rooms_test::ListeningProcess;
 
 constexpr int kTickets = 12;
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class T>
-bool Await(const engine::services::Pending<T>& pending, engine::services::AccountsClient& client) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!pending.IsDone() && std::chrono::steady_clock::now() < deadline) {
-        client.DispatchEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pending.IsDone() && !pending.Failed();
-}
-
+// One windowless game process; its standard output and error go to files in its data directory.
 class Game {
 public:
-    Game(const std::string& dataDir, const std::vector<std::string>& args,
-         const std::vector<std::string>& env)
-        : dir_(dataDir) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(open((dataDir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-            dup2(open((dataDir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-            for (const auto& e : env)
-                putenv(strdup(e.c_str()));
-            std::vector<std::string> all{STRIKEFEED_GAME};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (auto& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Game() {
-        if (pid_ > 0 && code_ < 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int ExitCode() {
-        if (code_ >= 0) return code_;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        return code_;
-    }
-    std::string Output() const { return Read(dir_ + "/stdout.txt"); }
-    std::string Errors() const { return Read(dir_ + "/stderr.txt"); }
+    Game(const std::string& dataDir, std::vector<std::string> args, const std::vector<std::string>& env)
+        : dir_(dataDir),
+          child_(WithGame(std::move(args)), servers::ChildOptions{.stdoutFile = dataDir + "/stdout.txt",
+                                                                  .stderrFile = dataDir + "/stderr.txt",
+                                                                  .environment = env}) {}
+    int ExitCode() { return child_.ExitCode(); }
+    std::string Output() const { return servers::ReadWholeFile(dir_ + "/stdout.txt"); }
+    std::string Errors() const { return servers::ReadWholeFile(dir_ + "/stderr.txt"); }
 
 private:
+    static std::vector<std::string> WithGame(std::vector<std::string> args) {
+        args.insert(args.begin(), STRIKEFEED_GAME);
+        return args;
+    }
     std::string dir_;
-    pid_t pid_ = -1;
-    int code_ = -1;
+    servers::ChildProcess child_;
 };
 
 class AcceptanceTest : public ::testing::Test {
@@ -98,7 +56,7 @@ protected:
         engine::services::AccountsClient keys([accountsAddress](std::string&) { return accountsAddress; },
                                               dir + "/test-session.json");
         auto key = keys.RequestTicketKey();
-        ASSERT_TRUE(Await(key, keys)) << key.Error().message;
+        ASSERT_TRUE(game_test::AwaitPending(key, keys)) << key.Error().message;
         std::ofstream(dir + "/rooms.json") << nlohmann::json{{"ticket_public_key", key.Value()}}.dump();
         roomsServer = std::make_unique<ListeningProcess>(
             std::vector<std::string>{STRIKEFEED_ROOMS_SERVER, "--listen", "127.0.0.1:0", "--config",
@@ -110,7 +68,7 @@ protected:
         // The shipped content with a short match.
         fs::copy(STRIKEFEED_TEST_CONTENT_DIR, dir + "/content", fs::copy_options::recursive);
         const std::string scenePath = dir + "/content/scenes/multiplayer-1.json";
-        nlohmann::json scene = nlohmann::json::parse(Read(scenePath));
+        nlohmann::json scene = nlohmann::json::parse(servers::ReadWholeFile(scenePath));
         for (auto& o : scene["objects"])
             if (o["name"] == "Game Manager")
                 for (auto& c : o["components"])
@@ -131,7 +89,7 @@ protected:
         engine::services::AccountsClient client([a = accountsServer->Address()](std::string&) { return a; },
                                                 data + "/session.json");
         auto user = client.CreateUser(name + "@example.org", "correct horse battery");
-        EXPECT_TRUE(Await(user, client)) << user.Error().message;
+        EXPECT_TRUE(game_test::AwaitPending(user, client)) << user.Error().message;
         std::ofstream(data + "/preferences.json")
             << nlohmann::json{{"version", 1},
                               {"values", {{"Username", {{"type", "string"}, {"value", name}}}}}}
@@ -146,7 +104,8 @@ protected:
         return *games.back();
     }
     nlohmann::json Preferences(const std::string& name) {
-        return nlohmann::json::parse(Read(dir + "/" + name + "/preferences.json"), nullptr, false);
+        return nlohmann::json::parse(servers::ReadWholeFile(dir + "/" + name + "/preferences.json"), nullptr,
+                                     false);
     }
 
     std::string dir = rooms_test::TempDir("acceptance-match");
@@ -190,7 +149,8 @@ TEST_F(AcceptanceTest, APilotAndASoldierPlayAShortMatchToItsEndAndBothReturnToTh
         EXPECT_EQ(prefs["values"]["Deaths"]["value"], 0);
     }
     EXPECT_NE(soldier.Output().find("spawned as a soldier"), std::string::npos);
-    EXPECT_EQ(Read(dir + "/rooms.log").find("refused"), std::string::npos) << Read(dir + "/rooms.log");
+    EXPECT_EQ(servers::ReadWholeFile(dir + "/rooms.log").find("refused"), std::string::npos)
+        << servers::ReadWholeFile(dir + "/rooms.log");
 }
 
 }  // namespace
