@@ -5,29 +5,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "servers/shared/HostPort.h"
+
 namespace rooms {
 
 bool ParseEndpoint(const std::string& text, Endpoint& out, std::string& error) {
-    auto colon = text.rfind(':');
+    const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) {
         error = "An address must be HOST:PORT, e.g. 127.0.0.1:5150, not \"" + text + "\".";
         return false;
     }
-    std::string host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    int port = -1;
-    try {
-        size_t used = 0;
-        port = std::stoi(text.substr(colon + 1), &used);
-        if (used != text.size() - colon - 1) port = -1;
-    } catch (...) {
-    }
-    if (port < 0 || port > 65535) {
+    if (!servers::SplitHostPort(text, out.host, out.port)) {
         error = "The address \"" + text + "\" has no valid port (0 to 65535).";
         return false;
     }
-    out.host = host;
-    out.port = port;
     return true;
 }
 
