@@ -304,7 +304,8 @@ void SoldierMP::SyncWeapon(int firearm) {
 // ---- every frame (owner) ----
 
 void SoldierMP::OnFrame() {
-    if (!IsMine() || isDead) return;
+    if (isDead) return;
+    if (!IsMine()) return FollowCopyPace();
     engine::Runtime& rt = GetRuntime();
     SceneObject* body = playerBody.Get() ? playerBody.Get() : &Object();
     const float yaw = body->EulerAngles().y;
@@ -369,6 +370,27 @@ void SoldierMP::Animate(float x, float y) {
     if (auto* anim = cameraAnimator.Get()) {
         anim->SetBool("Crouch", isCrouching);
         anim->SetBool("Grounded", isGrounded);
+    }
+}
+
+// A copy's body keeps the pace its owner's stream shows: the stride the owner's own input would give at
+// that ground speed (walking 0.5, running 1), so the others hear him walk, run and creep.
+void SoldierMP::FollowCopyPace() {
+    const float dt = Time().deltaTime;
+    const Vec3 at = Object().Position();
+    if (dt > 0 && copyPositionKnown_) {
+        Vec3 step = at - lastCopyPosition_;
+        step.y = 0;
+        const float speed = glm::length(step) / dt;
+        const float f = std::clamp(kCopyPaceSmoothing * dt, 0.0f, 1.0f);
+        if (speed < kCopyTeleportSpeed) copySpeed_ += (speed - copySpeed_) * f;
+    }
+    lastCopyPosition_ = at;
+    copyPositionKnown_ = true;
+    SetFloat(bodyAnimator, "Stride", runSpeed > 0 ? copySpeed_ / runSpeed : 0.0f);
+    if (auto* anim = bodyAnimator.Get()) {
+        anim->SetBool("Crouch", isCrouching);
+        anim->SetBool("Grounded", true);
     }
 }
 
@@ -518,10 +540,12 @@ void SoldierMP::Jumping() {
 }
 
 void SoldierMP::CrouchingGlobal(bool standingUp) {
+    isCrouching = !standingUp;  // the copy's paces go soft while he is down
     Play(bodyAnimator, standingUp ? "CrouchUp" : "CrouchDown");
 }
 
 void SoldierMP::JumpingGlobal(bool standingUp) {
+    if (standingUp) isCrouching = false;
     Play(bodyAnimator, standingUp ? "CrouchUp" : "Jump");
 }
 

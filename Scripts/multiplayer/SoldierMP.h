@@ -162,6 +162,7 @@ private:
     void Look(float yaw, float pitch);
     float RecoilStep();
     void Animate(float x, float y);
+    void FollowCopyPace();
     bool DoJump(bool tellOthers);
     void StartCrouch(bool crouch);
     void SetCollidersLayer(int layer);
@@ -171,6 +172,13 @@ private:
     engine::RoutineId crouchRoutine_ = 0;
     engine::RoutineId deathRoutine_ = 0;
     bool initialised_ = false;
+    static constexpr float kCopyPaceSmoothing =
+        5;  // per second: the copy's speed estimate follows its stream
+    static constexpr float kCopyTeleportSpeed =
+        20;  // m/s: faster is a respawn or a late first pose, not a step
+    engine::Vec3 lastCopyPosition_{0};
+    bool copyPositionKnown_ = false;
+    float copySpeed_ = 0;
 };
 
 // The mask of a list of layer names; every layer for an empty list when `emptyIsAll`, else none.

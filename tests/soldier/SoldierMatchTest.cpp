@@ -17,6 +17,8 @@
 #include "Scripts/shared/Vocabulary.h"
 #include "app/Modules.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyNames.h"
 #include "engine/net/RoomsSystem.h"
 #include "engine/physics/BoxShape.h"
 #include "engine/physics/RigidBody.h"
@@ -86,14 +88,23 @@ protected:
     // Plays both games on for a stretch of game time with messages still flowing, to check that nothing
     // more happens. A wall-clock wait would play however much game time the machine manages, enough on an
     // idle one for the kill feed's lines to time out.
-    void PlayFor(double gameSeconds) {
-        const int frames = static_cast<int>(gameSeconds / pilot->rt.Options().headlessFrameTime);
+    // `realTime`: frames keep pace with the clock, as in play, for what the room streams at its own rate.
+    void PlayFor(double gameSeconds, bool realTime = false) {
+        const double frame = pilot->rt.Options().headlessFrameTime;
+        const int frames = static_cast<int>(gameSeconds / frame + 0.5);
+        auto next = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             for (Game* g : {pilot.get(), soldier.get()})
                 g->rt.RunFrames(1);
             for (Player* p : others)
                 (*p)->DispatchEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (realTime) {
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(frame));
+                std::this_thread::sleep_until(next);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     }
 
@@ -266,6 +277,59 @@ TEST_F(SoldierMatchTest, AKamikazeBlastKillsAnotherPilotsDroneForOneKillCreditAn
                 EXPECT_EQ(line->player1, "falcon");
                 EXPECT_EQ(line->player2, "viper");
             }
+    }
+}
+
+// The others hear a soldier walk and run: his copy's body keeps the pace his stream shows, two steps to a
+// round (1 s walking, 0.66 s running) and none standing still.
+TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear) {
+    StartMatch();
+    game::SoldierMP* me = SpawnSoldier(0);
+    ASSERT_NE(me, nullptr);
+    const int myView = me->PV->viewId;
+    ASSERT_TRUE(Until([&] { return pilot->Copy(myView) != nullptr; }));
+    auto* copy = pilot->Copy(myView)->Get<game::SoldierMP>();
+    auto* pace = copy->bodyAnimator.Get();
+    ASSERT_NE(pace, nullptr);
+    auto key = [&](const char* name, bool down) {
+        input::InputEvent e;
+        e.kind = down ? input::InputEventKind::KeyDown : input::InputEventKind::KeyUp;
+        e.key = input::KeyFromName(name);
+        input::InputSystem::Of(soldier->rt)->Inject(e);
+    };
+    PlayFor(1.0);
+    EXPECT_EQ(pace->CurrentState(), "Idle") << "a soldier standing still makes no steps";
+    EXPECT_FALSE(copy->isWalkingSound);
+
+    struct Case {
+        const char* pace;
+        std::vector<const char*> keys;
+        bool game::SoldierMP::*turn;
+        int steps;  // in 2 s
+    };
+    const Case cases[] = {
+        {"Walk", {"W"}, &game::SoldierMP::isWalkingSound, 4},
+        {"Run", {"Left Shift", "W"}, &game::SoldierMP::isRunningSound, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pace);
+        for (const char* k : c.keys)
+            key(k, true);
+        PlayFor(1.0, true);  // into the stride
+        EXPECT_EQ(pace->CurrentState(), c.pace);
+        int steps = 0;
+        bool last = copy->*c.turn;
+        const int frames = static_cast<int>(2.0 / pilot->rt.Options().headlessFrameTime + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            PlayFor(pilot->rt.Options().headlessFrameTime, true);
+            if (copy->*c.turn != last) ++steps;
+            last = copy->*c.turn;
+        }
+        EXPECT_EQ(steps, c.steps);
+        for (const char* k : c.keys)
+            key(k, false);
+        PlayFor(1.0, true);
+        EXPECT_EQ(pace->CurrentState(), "Idle") << "he stopped";
     }
 }
 

@@ -219,14 +219,16 @@ def body():
              part("box", [0.16, 0.1, 0.26], [-0.1, 0.05, 0.04], DARK), part("box", [0.16, 0.1, 0.26], [0.1, 0.05, 0.04], DARK),
              part("box", [0.12, 0.5, 0.12], [-0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0]),
              part("box", [0.12, 0.5, 0.12], [0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0])]
-    anim = animator([("Shot", 0.12), ("Reload", 2), ("Jump", 0.5), ("CrouchDown", 0.3), ("CrouchUp", 0.3)],
-                    params=("X", "Y", "Spine"))
+    # The others' copy of a soldier keeps the pace his stream shows, so they hear him walk and run.
+    anim = add_paces(animator([("Shot", 0.12), ("Reload", 2), ("Jump", 0.5), ("CrouchDown", 0.3), ("CrouchUp", 0.3)],
+                              params=("X", "Y", "Spine")))
     external = []
     for i, name in enumerate(FIREARMS):
         external.append({"name": name, "active": False, "position": [0.2, 1.35, 0.35],
                          "components": [mesh(MODELS[i])]})
-    # The others hear a soldier's jump through his body (the owner hears it through his arms).
-    jump = {"type": "AnimationCues", "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}]}
+    # The others hear a soldier's jump and steps through his body (the owner through his arms and view).
+    jump = {"type": "AnimationCues",
+            "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}] + footstep_cues()}
     return {"name": "Body", "components": [anim, mesh(parts), jump],
             "children": [{"name": "Firearms", "children": external}]}
 
@@ -290,11 +292,11 @@ def hud():
                          death, respawn]}
 
 
-def camera_animator():
-    """The view's animation player: the shot's kick and the wound's jolt, and under them the pace of the
-    soldier's feet (walking, running, crouching), whose footsteps `footsteps()` sounds."""
-    anim = animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y", "Stride"))
-    anim["parameters"] += [{"name": "Crouch", "type": "bool"}, {"name": "Grounded", "type": "bool"}]
+def add_paces(anim):
+    """The pace of the soldier's feet (walking, running, crouching) under an animation player's one-off
+    states, driven by its "Stride", "Crouch" and "Grounded" parameters; `footsteps()` sounds each step."""
+    anim["parameters"] += [{"name": "Stride", "type": "float"}, {"name": "Crouch", "type": "bool"},
+                           {"name": "Grounded", "type": "bool"}]
     # One round of a pace is two steps.
     anim["states"] += [{"name": "Walk", "length": 1.0}, {"name": "Run", "length": 0.66},
                        {"name": "Crouch Walk", "length": 1.3}]
@@ -315,10 +317,19 @@ def camera_animator():
     return anim
 
 
-def footsteps():
+def camera_animator():
+    """The view's animation player: the shot's kick and the wound's jolt, and the owner's own paces."""
+    return add_paces(animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y",)))
+
+
+def footstep_cues():
     sound = {"Walk": "PlayWalkingSound", "Run": "PlayRunningSound", "Crouch Walk": "PlayCrouchingSound"}
-    return {"type": "AnimationCues", "cues": [{"state": state, "time": t, "calls": [call(".", method)]}
-                                              for state, method in sound.items() for t in (0.0, 0.5)]}
+    return [{"state": state, "time": t, "calls": [call(".", method)]} for state, method in sound.items()
+            for t in (0.0, 0.5)]
+
+
+def footsteps():
+    return {"type": "AnimationCues", "cues": footstep_cues()}
 
 
 def mp_soldier():
