@@ -15,6 +15,7 @@
 Everything it added before is replaced, so it can run again.
 """
 import json
+import math
 import os
 
 from common import CONTENT, ref, part, mesh
@@ -211,26 +212,60 @@ def arms(i):
 
 # ---- the third-person body ----
 
+# The paces' rounds (two steps each) and how far the legs swing and the body bobs and leans in them.
+PACES = {"Walk": (1.0, 22, 0.03, 0), "Run": (0.66, 34, 0.05, 8), "Crouch Walk": (1.3, 12, 0.015, 0)}
+HIP = 0.86  # the hip's height, about which the legs swing
+
+
+def leg(side, x):
+    """A leg from the hip down, swinging about the hip in the paces' rounds (forward is -x rotation)."""
+    sign = -1 if side == "Left" else 1
+    clips = [{"name": "Idle", "animatePosition": False, "keys": [{"time": 0}]}]
+    for name, (length, swing, _, _) in PACES.items():
+        a = sign * swing
+        clips.append({"name": name, "loop": True, "animatePosition": False,
+                      "keys": [{"time": 0, "rotation": [a, 0, 0]}, {"time": length / 2, "rotation": [-a, 0, 0]},
+                               {"time": length, "rotation": [a, 0, 0]}]})
+    return {"name": side + " Leg", "position": [x, HIP, 0],
+            "components": [mesh([part("box", [0.14, 0.85, 0.16], [0, -0.43, 0], OLIVE),
+                                 part("box", [0.16, 0.1, 0.26], [0, -0.81, 0.04], DARK)]),
+                           {"type": "KeyframeAnimation", "clips": clips, "defaultClip": "Idle"}]}
+
+
+def figure_clips():
+    """The body's own bob and lean in each pace, and its rest pose. As a foot lands the legs stand widest
+    and the body sits lowest, by what the swing takes off a leg's height, so the feet keep to the ground."""
+    clips = [{"name": "Idle", "keys": [{"time": 0}]}]
+    for name, (length, swing, bob, lean) in PACES.items():
+        drop = round(HIP * (1 - math.cos(math.radians(swing))), 3)
+        keys = [{"time": t * length / 4, "position": [0, bob if t % 2 else -drop, 0], "rotation": [lean, 0, 0]}
+                for t in range(5)]
+        clips.append({"name": name, "loop": True, "keys": keys})
+    return {"type": "KeyframeAnimation", "clips": clips, "defaultClip": "Idle"}
+
+
 def body():
     parts = [part("box", [0.34, 0.22, 0.22], [0, 0.95, 0], OLIVE), part("box", [0.4, 0.55, 0.26], [0, 1.3, 0], OLIVE),
              part("box", [0.42, 0.3, 0.3], [0, 1.35, 0], DARK), part("sphere", [0.22, 0.24, 0.22], [0, 1.72, 0], SKIN),
              part("sphere", [0.26, 0.16, 0.27], [0, 1.8, 0], OLIVE),
-             part("box", [0.14, 0.85, 0.16], [-0.1, 0.43, 0], OLIVE), part("box", [0.14, 0.85, 0.16], [0.1, 0.43, 0], OLIVE),
-             part("box", [0.16, 0.1, 0.26], [-0.1, 0.05, 0.04], DARK), part("box", [0.16, 0.1, 0.26], [0.1, 0.05, 0.04], DARK),
              part("box", [0.12, 0.5, 0.12], [-0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0]),
              part("box", [0.12, 0.5, 0.12], [0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0])]
-    # The others' copy of a soldier keeps the pace his stream shows, so they hear him walk and run.
+    # The others' copy of a soldier keeps the pace his stream shows, so they see and hear him walk and run.
     anim = add_paces(animator([("Shot", 0.12), ("Reload", 2), ("Jump", 0.5), ("CrouchDown", 0.3), ("CrouchUp", 0.3)],
                               params=("X", "Y", "Spine")))
     external = []
     for i, name in enumerate(FIREARMS):
         external.append({"name": name, "active": False, "position": [0.2, 1.35, 0.35],
                          "components": [mesh(MODELS[i])]})
+    # The legs start each round of a pace with the body's state (and stand straight again in "Idle").
+    legs = [{"state": state, "time": 0,
+             "calls": [call("Body/%s Leg" % side, "Play", state, component="KeyframeAnimation")
+                       for side in ("Left", "Right")]} for state in ("Idle", *PACES)]
     # The others hear a soldier's jump and steps through his body (the owner through his arms and view).
-    jump = {"type": "AnimationCues",
-            "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}] + footstep_cues()}
-    return {"name": "Body", "components": [anim, mesh(parts), jump],
-            "children": [{"name": "Firearms", "children": external}]}
+    cues = {"type": "AnimationCues",
+            "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}] + footstep_cues() + legs}
+    return {"name": "Body", "components": [anim, figure_clips(), mesh(parts), cues],
+            "children": [leg("Left", -0.1), leg("Right", 0.1), {"name": "Firearms", "children": external}]}
 
 
 def name_tag():
