@@ -219,6 +219,15 @@ void SoldierMP::Init() {
     ShowAll(weaponIcons, false);
     if (!characterController) characterController = engine::HandleTo(Get<engine::CharacterMover>());
     isMobile = isMobile || engine::kTouchPlatform;  // a phone has no mouse or keys to play with
+    // The standing pose is taken once, on every client (a copy crouches and stands with its owner): a
+    // soldier who died crouching respawns standing.
+    if (!initialised_) {
+        if (auto* cc = characterController.Get()) {
+            originalHeight = cc->height;
+            originalCenter = cc->center;
+        }
+        if (SceneObject* holder = cameraHolder.Get()) originalCameraPosition = holder->LocalPosition();
+    }
     Manager();
     if (!IsMine()) {
         ShowAll(global, true);
@@ -252,14 +261,6 @@ void SoldierMP::Init() {
         if (SceneObject* pp = GetScene().FindByName("Soldier Killed PP", true))
             killedAnimator = engine::HandleTo(pp->Get<engine::render::AnimationState>());
     if (!weaponsAnimator) engine::log::Error("\"" + Object().Name() + "\" has no arms animation player");
-    // The standing pose is taken once: a soldier who died crouching respawns standing.
-    if (!initialised_) {
-        if (auto* cc = characterController.Get()) {
-            originalHeight = cc->height;
-            originalCenter = cc->center;
-        }
-        if (SceneObject* holder = cameraHolder.Get()) originalCameraPosition = holder->LocalPosition();
-    }
     ShowAll(global, false);
     ShowAll(local, true);
     if (auto* text = medkitsText.Get()) text->SetText(std::to_string(medkits));
@@ -540,12 +541,17 @@ void SoldierMP::Jumping() {
 }
 
 void SoldierMP::CrouchingGlobal(bool standingUp) {
-    isCrouching = !standingUp;  // the copy's paces go soft while he is down
+    // The copy goes down with him: softer paces at once, and a capsule the others' shots pass over.
+    isCrouching = !standingUp;
+    StartCrouch(!standingUp);
     Play(bodyAnimator, standingUp ? "CrouchUp" : "CrouchDown");
 }
 
 void SoldierMP::JumpingGlobal(bool standingUp) {
-    if (standingUp) isCrouching = false;
+    if (standingUp && isCrouching) {
+        isCrouching = false;
+        StartCrouch(false);
+    }
     Play(bodyAnimator, standingUp ? "CrouchUp" : "Jump");
 }
 
@@ -678,8 +684,20 @@ void SoldierMP::Respawn() {
         if (SceneObject* spawn = m->humanSpawn.Get())
             Object().SetPositionAndRotation(spawn->Position(), spawn->Rotation());
     verticalVelocity = 0;
-    if (auto* cc = characterController.Get()) cc->SetEnabled(true);
-    if (auto* body = bodyAnimator.Get()) body->SetEnabled(true);
+    // He comes back standing, whatever pose he died in, on every client.
+    if (crouchRoutine_) StopRoutine(crouchRoutine_);
+    crouchRoutine_ = 0;
+    isCrouching = crouchingPaused = false;
+    if (auto* cc = characterController.Get()) {
+        cc->height = originalHeight;
+        cc->center = originalCenter;
+        cc->SetEnabled(true);
+    }
+    if (SceneObject* holder = cameraHolder.Get()) holder->SetLocalPosition(originalCameraPosition);
+    if (auto* body = bodyAnimator.Get()) {
+        body->SetEnabled(true);
+        body->Play("Idle");
+    }
     if (IsMine()) {
         Show(metarig, false);
         Play(killedAnimator, "FX Death Baseline");

@@ -21,6 +21,7 @@
 #include "engine/input/KeyNames.h"
 #include "engine/net/RoomsSystem.h"
 #include "engine/physics/BoxShape.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/AnimationState.h"
 #include "engine/scene/SceneObject.h"
@@ -331,6 +332,32 @@ TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear)
         PlayFor(1.0, true);
         EXPECT_EQ(pace->CurrentState(), "Idle") << "he stopped";
     }
+}
+
+// The others see him go down and get up: his copy kneels and its capsule (what their shots hit) shrinks
+// to the crouching height, and both stand again with him.
+TEST_F(SoldierMatchTest, ASoldiersCopyCrouchesAndStandsWithHim) {
+    StartMatch();
+    game::SoldierMP* me = SpawnSoldier(0);
+    ASSERT_NE(me, nullptr);
+    const int myView = me->PV->viewId;
+    ASSERT_TRUE(Until([&] { return pilot->Copy(myView) != nullptr; }));
+    auto* copy = pilot->Copy(myView)->Get<game::SoldierMP>();
+    auto* capsule = copy->Object().Get<CharacterMover>();
+    const float standing = capsule->height;
+    ASSERT_EQ(standing, me->Object().Get<CharacterMover>()->height);
+
+    me->Crouching();
+    ASSERT_TRUE(Until([&] { return capsule->height == copy->crouchHeight; }));
+    EXPECT_EQ(capsule->center, copy->crouchCenter);
+    EXPECT_EQ(copy->bodyAnimator->CurrentState(), "Crouched");
+    ASSERT_TRUE(Until([&] { return !me->crouchingPaused; }));
+
+    me->Crouching();
+    ASSERT_TRUE(Until([&] { return capsule->height == standing; }));
+    EXPECT_EQ(capsule->center, me->Object().Get<CharacterMover>()->center);
+    EXPECT_EQ(copy->bodyAnimator->CurrentState(), "Idle");
+    EXPECT_FALSE(copy->isCrouching);
 }
 
 TEST_F(SoldierMatchTest, ADroneBlastWoundsASoldierInTheOpenAndSparesOneBehindAWall) {

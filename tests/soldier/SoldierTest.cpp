@@ -162,6 +162,25 @@ TEST_F(SoldierTest, CrouchingIgnoresAPressDuringTheTransitionAndStaysDownUnderAL
     EXPECT_FLOAT_EQ(capsule->height, standing);
 }
 
+TEST_F(SoldierTest, ASoldierWhoDiedCrouchingRespawnsStanding) {
+    Spawn(0);
+    auto* capsule = soldier->Object().Get<CharacterMover>();
+    const float standing = capsule->height;
+    const Vec3 centre = capsule->center, eye = soldier->cameraHolder->LocalPosition();
+    soldier->Crouching();
+    ASSERT_TRUE(game_test::RunFramesUntil(rt, [&] { return !soldier->crouchingPaused; }));
+    ASSERT_TRUE(soldier->isCrouching);
+    soldier->ApplyDamage(150, 7, "falcon");
+    ASSERT_TRUE(soldier->isDead);
+    soldier->Respawn();
+    rt.RunFrames(1);
+    EXPECT_FALSE(soldier->isCrouching);
+    EXPECT_FALSE(soldier->crouchingPaused) << "he may crouch again at once";
+    EXPECT_FLOAT_EQ(capsule->height, standing);
+    EXPECT_EQ(capsule->center, centre);
+    EXPECT_EQ(soldier->cameraHolder->LocalPosition(), eye);
+}
+
 TEST_F(SoldierTest, AJumpLeavesTheGroundOnceAndStandsACrouchingSoldierUp) {
     Spawn(0);
     soldier->Crouching();

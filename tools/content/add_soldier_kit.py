@@ -215,31 +215,65 @@ def arms(i):
 # The paces' rounds (two steps each) and how far the legs swing and the body bobs and leans in them.
 PACES = {"Walk": (1.0, 22, 0.03, 0), "Run": (0.66, 34, 0.05, 8), "Crouch Walk": (1.3, 12, 0.015, 0)}
 HIP = 0.86  # the hip's height, about which the legs swing
+# Down on the right knee: the left thigh forward and its shin upright, the right thigh straight down and its
+# shin along the ground behind; the body lowered until the knee touches and leaning a little forward. The
+# kneeling figure stands 1.4 m, the crouching capsule's height, with its eyes where the owner's view is.
+THIGH = 0.43
+KNEEL = {"Left": (-80, 80), "Right": (10, 80)}  # (thigh, shin) in degrees, forward is negative
+KNEEL_LEAN = 10
+KNEEL_DROP = round(HIP - THIGH * math.cos(math.radians(KNEEL["Right"][0])) - 0.07, 3)
 
 
 def leg(side, x):
-    """A leg from the hip down, swinging about the hip in the paces' rounds (forward is -x rotation)."""
+    """A leg from the hip down: the thigh swings about the hip in the paces' rounds (forward is -x
+    rotation) and the shin bends at the knee as the leg comes forward, and both fold to kneel."""
     sign = -1 if side == "Left" else 1
-    clips = [{"name": "Idle", "animatePosition": False, "keys": [{"time": 0}]}]
+    kneel_thigh, kneel_shin = KNEEL[side]
+
+    def turn(*keys):
+        return [{"time": t, "rotation": [a, 0, 0]} for t, a in keys]
+
+    def clip(name, keys, loop=False):
+        return {"name": name, "loop": loop, "animatePosition": False, "keys": turn(*keys)}
+
+    thigh = [clip("Idle", [(0, 0)]), clip("Crouched", [(0, kneel_thigh)]),
+             clip("CrouchDown", [(0, 0), (0.3, kneel_thigh)]), clip("CrouchUp", [(0, kneel_thigh), (0.3, 0)])]
+    shin = [clip("Idle", [(0, 0)]), clip("Crouched", [(0, kneel_shin)]),
+            clip("CrouchDown", [(0, 0), (0.3, kneel_shin)]), clip("CrouchUp", [(0, kneel_shin), (0.3, 0)])]
     for name, (length, swing, _, _) in PACES.items():
+        crouching = name == "Crouch Walk"
+        base = kneel_thigh if crouching else 0
+        knee = kneel_shin if crouching else 0
         a = sign * swing
-        clips.append({"name": name, "loop": True, "animatePosition": False,
-                      "keys": [{"time": 0, "rotation": [a, 0, 0]}, {"time": length / 2, "rotation": [-a, 0, 0]},
-                               {"time": length, "rotation": [a, 0, 0]}]})
+        thigh.append(clip(name, [(0, base + a), (length / 2, base - a), (length, base + a)], loop=True))
+        # The left leg comes forward in the round's second half, the right one in its first.
+        bend = swing * 1.5
+        swinging = 0.75 if side == "Left" else 0.25
+        keys = [(0, knee), (length * (swinging - 0.25), knee), (length * swinging, knee + bend),
+                (length * (swinging + 0.25), knee), (length, knee)]
+        shin.append(clip(name, sorted(set(keys)), loop=True))
+    shin_part = {"name": side + " Shin", "position": [0, -THIGH, 0],
+                 "components": [mesh([part("box", [0.13, 0.42, 0.15], [0, -0.21, 0], OLIVE),
+                                      part("box", [0.16, 0.1, 0.26], [0, -HIP + THIGH + 0.05, 0.04], DARK)]),
+                                {"type": "KeyframeAnimation", "clips": shin, "defaultClip": "Idle"}]}
     return {"name": side + " Leg", "position": [x, HIP, 0],
-            "components": [mesh([part("box", [0.14, 0.85, 0.16], [0, -0.43, 0], OLIVE),
-                                 part("box", [0.16, 0.1, 0.26], [0, -0.81, 0.04], DARK)]),
-                           {"type": "KeyframeAnimation", "clips": clips, "defaultClip": "Idle"}]}
+            "components": [mesh([part("box", [0.14, THIGH, 0.16], [0, -THIGH / 2, 0], OLIVE)]),
+                           {"type": "KeyframeAnimation", "clips": thigh, "defaultClip": "Idle"}],
+            "children": [shin_part]}
 
 
 def figure_clips():
     """The body's own bob and lean in each pace, and its rest pose. As a foot lands the legs stand widest
     and the body sits lowest, by what the swing takes off a leg's height, so the feet keep to the ground."""
-    clips = [{"name": "Idle", "keys": [{"time": 0}]}]
+    down = {"position": [0, -KNEEL_DROP, 0], "rotation": [KNEEL_LEAN, 0, 0]}
+    clips = [{"name": "Idle", "keys": [{"time": 0}]}, {"name": "Crouched", "keys": [dict(time=0, **down)]},
+             {"name": "CrouchDown", "keys": [{"time": 0}, dict(time=0.3, **down)]},
+             {"name": "CrouchUp", "keys": [dict(time=0, **down), {"time": 0.3}]}]
     for name, (length, swing, bob, lean) in PACES.items():
         drop = round(HIP * (1 - math.cos(math.radians(swing))), 3)
-        keys = [{"time": t * length / 4, "position": [0, bob if t % 2 else -drop, 0], "rotation": [lean, 0, 0]}
-                for t in range(5)]
+        base, tilt = (KNEEL_DROP, KNEEL_LEAN) if name == "Crouch Walk" else (0, lean)
+        keys = [{"time": t * length / 4, "position": [0, (bob if t % 2 else -drop) - base, 0],
+                 "rotation": [tilt, 0, 0]} for t in range(5)]
         clips.append({"name": name, "loop": True, "keys": keys})
     return {"type": "KeyframeAnimation", "clips": clips, "defaultClip": "Idle"}
 
@@ -252,15 +286,17 @@ def body():
              part("box", [0.12, 0.5, 0.12], [0.27, 1.3, 0.12], OLIVE, rot=[-60, 0, 0])]
     # The others' copy of a soldier keeps the pace his stream shows, so they see and hear him walk and run.
     anim = add_paces(animator([("Shot", 0.12), ("Reload", 2), ("Jump", 0.5), ("CrouchDown", 0.3), ("CrouchUp", 0.3)],
-                              params=("X", "Y", "Spine")))
+                              params=("X", "Y", "Spine")), crouched="Crouched")
     external = []
     for i, name in enumerate(FIREARMS):
         external.append({"name": name, "active": False, "position": [0.2, 1.35, 0.35],
                          "components": [mesh(MODELS[i])]})
     # The legs start each round of a pace with the body's state (and stand straight again in "Idle").
     legs = [{"state": state, "time": 0,
-             "calls": [call("Body/%s Leg" % side, "Play", state, component="KeyframeAnimation")
-                       for side in ("Left", "Right")]} for state in ("Idle", *PACES)]
+             "calls": [call(path, "Play", state, component="KeyframeAnimation")
+                       for side in ("Left", "Right")
+                       for path in ("Body/%s Leg" % side, "Body/%s Leg/%s Shin" % (side, side))]}
+            for state in ("Idle", "Crouched", "CrouchDown", "CrouchUp", *PACES)]
     # The others hear a soldier's jump and steps through his body (the owner through his arms and view).
     cues = {"type": "AnimationCues",
             "cues": [{"state": "Jump", "time": 0, "calls": [call(".", "PlayJumpingSound")]}] + footstep_cues() + legs}
@@ -327,9 +363,11 @@ def hud():
                          death, respawn]}
 
 
-def add_paces(anim):
+def add_paces(anim, crouched=None):
     """The pace of the soldier's feet (walking, running, crouching) under an animation player's one-off
-    states, driven by its "Stride", "Crouch" and "Grounded" parameters; `footsteps()` sounds each step."""
+    states, driven by its "Stride", "Crouch" and "Grounded" parameters; `footsteps()` sounds each step.
+    With `crouched`, a state of that name holds the soldier down while he is crouching and still: the
+    "CrouchDown" state ends in it and a crouching walk stops in it."""
     anim["parameters"] += [{"name": "Stride", "type": "float"}, {"name": "Crouch", "type": "bool"},
                            {"name": "Grounded", "type": "bool"}]
     # One round of a pace is two steps.
@@ -345,10 +383,28 @@ def add_paces(anim):
     paces = {"Walk": [moving, walking, up, grounded], "Run": [running, up, grounded],
              "Crouch Walk": [moving, down, grounded]}
     for name, conditions in paces.items():
-        for other in ("Idle", *[p for p in paces if p != name]):
+        starts = ["Idle", *[p for p in paces if p != name]]
+        if crouched and name == "Crouch Walk":
+            starts.append(crouched)
+        for other in starts:
             anim["transitions"].append({"from": other, "to": name, "conditions": when(*conditions)})
+        rest = crouched if crouched and name == "Crouch Walk" else "Idle"
         for stop in (still, airborne):
-            anim["transitions"].append({"from": name, "to": "Idle", "conditions": when(stop)})
+            anim["transitions"].append({"from": name, "to": rest, "conditions": when(stop)})
+    if crouched:
+        anim["states"].append({"name": crouched, "length": 1.0})
+        # A one-off state (a shot, a reload) played while crouching ends back down, not standing.
+        ordered = []
+        for t in anim["transitions"]:
+            if t["from"] == "CrouchDown" and t["to"] == "Idle":
+                t["to"] = crouched
+            elif t["to"] == "Idle" and "exitTime" in t and t["from"] != "CrouchUp":
+                ordered.append(dict(t, to=crouched, conditions=when(down)))
+            ordered.append(t)
+        anim["transitions"] = ordered
+        anim["transitions"] += [{"from": "Idle", "to": crouched, "conditions": when(down, still)},
+                                {"from": crouched, "to": "Idle", "conditions": when(up)},
+                                {"from": "Crouch Walk", "to": "Idle", "conditions": when(up)}]
     return anim
 
 
@@ -388,8 +444,8 @@ def mp_soldier():
                "respawnTimerText": ref(hp + "/Respawn Screen/Respawn/Text"),
                "respawnButton": ref(hp + "/Respawn Screen/Respawn"), "PV": ref("."), "metarig": ref("Body"),
                "colliders": [ref(".")], "nameTag": ref("Name Tag"), "nameTagText": ref("Name Tag/Text"),
-               "stats": ref("."), "crouchHeight": 1.2, "crouchCenter": [0, 0.6, 0],
-               "crouchCameraPosition": [0, 1.0, 0]}
+               "stats": ref("."), "crouchHeight": 1.4, "crouchCenter": [0, 0.7, 0],
+               "crouchCameraPosition": [0, 1.3, 0]}
     camera = {"name": "Camera Holder", "position": [0, 1.65, 0],
               "children": [{"name": "Player Camera",
                             "components": [{"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "priority": 30},
