@@ -413,6 +413,24 @@ def camera_animator():
     return add_paces(animator([("Shot", 0.1), ("Wounded", 0.5)], params=("Y",)))
 
 
+def view_motion():
+    """What the view's states do to it, by position only (the mouse and the touch own its rotation): the
+    head's bob and sway in each pace (lowest as a foot lands), the shot's kick back and the wound's jolt.
+    The arms and firearm ride along."""
+    clips = [{"name": "Idle", "animateRotation": False, "keys": [{"time": 0}]},
+             {"name": "Shot", "animateRotation": False,
+              "keys": [{"time": 0, "position": [0, 0, -0.025]}, {"time": 0.1}]},
+             {"name": "Wounded", "animateRotation": False,
+              "keys": [{"time": 0, "position": [0, -0.06, 0]}, {"time": 0.5}]}]
+    for name, (length, _, bob, _) in PACES.items():
+        sway = bob / 2
+        keys = [{"time": t * length / 4,
+                 "position": [(sway if t == 1 else -sway if t == 3 else 0), (bob if t % 2 else -bob / 2), 0]}
+                for t in range(5)]
+        clips.append({"name": name, "loop": True, "animateRotation": False, "keys": keys})
+    return {"type": "KeyframeAnimation", "clips": clips, "defaultClip": "Idle"}
+
+
 def footstep_cues():
     sound = {"Walk": "PlayWalkingSound", "Run": "PlayRunningSound", "Crouch Walk": "PlayCrouchingSound"}
     return [{"state": state, "time": t, "calls": [call(".", method)]} for state, method in sound.items()
@@ -449,7 +467,8 @@ def mp_soldier():
     camera = {"name": "Camera Holder", "position": [0, 1.65, 0],
               "children": [{"name": "Player Camera",
                             "components": [{"type": "Camera", "fieldOfView": 70, "nearClip": 0.05, "priority": 30},
-                                           camera_animator(), footsteps(), {"type": "SoundListener"}],
+                                           camera_animator(), view_motion(), footsteps(),
+                                           {"type": "SoundListener"}],
                             "children": [arms(i) for i in range(len(FIREARMS))]}]}
     return {"template": "MP-Soldier",
             "comment": "A soldier player in a match: a capsule mover with the player's record; first-person arms "
