@@ -398,7 +398,7 @@ NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                   const NavBakeSettings& s) {
+                   const NavBakeSettings& s, NavBakeProgress* progress) {
     auto reject = [this](std::string why) {
         lastError_ = std::move(why);
         return false;
@@ -510,9 +510,17 @@ bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
                 buckets[static_cast<size_t>(z) * tx + x].push_back(t);
     }
 
+    if (progress) {
+        progress->tilesDone = 0;
+        progress->tilesTotal = tx * tz;
+    }
     rcContext ctx(false);
     for (int z = 0; z < tz; ++z)
         for (int x = 0; x < tx; ++x) {
+            if (progress) {
+                if (progress->cancel) return reject("the navigation bake was called off");
+                progress->tilesDone = z * tx + x;  // the tiles before this one are built
+            }
             std::string error;
             TileResult tile = BuildTile(ctx, cfg, x, z, &vertices[0].x, vertCount, indices, areas, facesDown,
                                         buckets[static_cast<size_t>(z) * tx + x], s, error);
@@ -529,6 +537,7 @@ bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
             next->tileCount += 1;
             next->polygonCount += tile.polygons;
         }
+    if (progress) progress->tilesDone = tx * tz;
     if (next->polygonCount == 0) return reject("the geometry has no walkable surface for this agent size");
 
     next->query.reset(dtAllocNavMeshQuery());
