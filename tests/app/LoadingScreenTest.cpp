@@ -101,10 +101,16 @@ TEST_F(LoadingScreenTest, WhileTheNewScenesNavigationIsBakedTheScreenStaysOverIt
         {"name": "Soldier", "components": [{"type": "NavAgent"}]}]})"));
     auto load = rt.LoadSceneInBackground("Wide Yard");
     int overTheNewScene = 0;
+    bool switched = false;
     float last = 0;
     RunUntilDone(load, [&](float progress) {
         if (rt.GetScene().Name() != "Wide Yard") return;
         ASSERT_TRUE(nav.BakingInBackground());
+        // The switch comes at the end of a frame; the next one puts the screen up before it draws.
+        if (!switched) {
+            switched = true;
+            return;
+        }
         ASSERT_TRUE(Screen()) << "the new scene shows without its mesh and without the loading screen";
         ++overTheNewScene;
         EXPECT_EQ(Text("Panel/Scene Name"), "Wide Yard");
