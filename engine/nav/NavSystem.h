@@ -4,7 +4,7 @@
 // destinations game code set this frame).
 //
 // Where the mesh comes from, first that fits: the scene's shipped mesh, a file beside its scene file in
-// the content folder ("scenes/training-range.navmesh", written by `strikefeed --bake-navigation`); the
+// the content folder ("scenes/training-range.navmesh", baked ahead by the content tools); the
 // one kept in the data folder's "cache/navigation" under the scene's name; a fresh bake, which is then
 // kept there. Each file is stamped with a key of the triangles and the bake settings it came from
 // (NavSourceKey) and is used only when the key of the scene as it loads matches; a stale or damaged file
