@@ -97,7 +97,7 @@ TEST_F(LoadingScreenTest, WhileTheNewScenesNavigationIsBakedTheScreenStaysOverIt
     engine::InstallPhysics(rt);
     engine::NavSystem& nav = engine::InstallNav(rt);
     rt.Content().AddScene("Wide Yard", Json::parse(R"({"scene": "Wide Yard", "objects": [
-        {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "BoxShape", "size": [120, 0.2, 120]}]},
+        {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "BoxShape", "size": [240, 0.2, 240]}]},
         {"name": "Soldier", "components": [{"type": "NavAgent"}]}]})"));
     auto load = rt.LoadSceneInBackground("Wide Yard");
     int overTheNewScene = 0;

@@ -27,7 +27,7 @@ using navtest::Triangles;
 // A wide yard (long enough to bake for many frames' worth of time) with a wall across it.
 Triangles WideYard() {
     Triangles t;
-    t.Floor(-100, -100, 100, 100).Box({-100, 0, -0.5f}, {40, 3, 0.5f});
+    t.Floor(-150, -150, 150, 150).Box({-150, 0, -0.5f}, {40, 3, 0.5f});
     return t;
 }
 
