@@ -83,15 +83,6 @@ void FillUndersides(rcHeightfield& solid, const rcHeightfield& undersides) {
             }
 }
 
-// Threads a bake builds its tiles on: the cores this process may run on but one, which is left to the
-// frames, and at most eight.
-int BakeThreads() {
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
-    return std::clamp(cores - 1, 1, 8);
-}
-
 int CeilLog2(unsigned v) {
     int bits = 0;
     while ((1u << bits) < v)
@@ -295,6 +286,13 @@ std::string CheckTile(const unsigned char* data, int size) {
 
 }  // namespace
 
+int NavBakeThreads() {
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+    return std::clamp(cores - 1, 1, 8);
+}
+
 uint64_t NavSourceKey(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                       const NavBakeSettings& s) {
     uint64_t h = Fnv1a(&kSavedVersion, sizeof kSavedVersion);
@@ -410,7 +408,7 @@ NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                   const NavBakeSettings& s, NavBakeProgress* progress) {
+                   const NavBakeSettings& s, NavBakeProgress* progress, int threads) {
     auto reject = [this](std::string why) {
         lastError_ = std::move(why);
         return false;
@@ -547,9 +545,9 @@ bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
             if (progress) progress->tilesDone += 1;
         }
     };
-    const int threads = std::min(BakeThreads(), tileCount);
+    const int workers = std::clamp(threads > 0 ? threads : NavBakeThreads(), 1, std::max(1, tileCount));
     std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
+    for (int t = 1; t < workers; ++t)
         helpers.emplace_back(work);
     work();
     for (std::thread& h : helpers)

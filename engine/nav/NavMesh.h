@@ -44,9 +44,11 @@ public:
     // surface may be wound either way. Returns
     // false on bad input, on empty input or when the build fails: LastError() says why and the mesh
     // baked before (if any) stays in use. A bake touches nothing but its inputs and this mesh, so it may
-    // run on any thread; `progress` (optional) reports it to another one.
+    // run on any thread; `progress` (optional) reports it to another one. Its tiles are built on
+    // `threads` threads, the calling one among them (0: NavBakeThreads()); the mesh is the same for any
+    // number.
     bool Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-              const NavBakeSettings& settings, NavBakeProgress* progress = nullptr);
+              const NavBakeSettings& settings, NavBakeProgress* progress = nullptr, int threads = 0);
     void Clear();
     bool IsBaked() const;
     // The baked mesh as bytes to keep on disk, stamped with `sourceKey` (see NavSourceKey); empty when
@@ -80,6 +82,10 @@ private:
     NavBakeSettings settings_;
     std::string lastError_;
 };
+
+// The threads a bake uses unless told otherwise: the cores this process may run on but one, which is left
+// to the frames, and at most eight.
+int NavBakeThreads();
 
 // A fingerprint of what a bake starts from: the triangles and every bake setting. Equal inputs give equal
 // keys on every run; any change to a vertex, an index or a setting gives another.

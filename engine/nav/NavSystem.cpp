@@ -78,7 +78,9 @@ struct NavSystem::PendingBake {
     std::thread worker;
 
     void Run() {
-        baked = mesh.Bake(vertices, indices, settings, &progress);
+        // Half the cores a bake would take: the frames of the scene run beside it and share the
+        // caches; a bake on every core but one makes them twice as slow.
+        baked = mesh.Bake(vertices, indices, settings, &progress, std::max(1, NavBakeThreads() / 2));
         if (baked && !cachePath.empty()) WriteNavFile(cachePath, mesh.Save(key), keepError);
         finished = true;
     }

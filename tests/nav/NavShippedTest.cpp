@@ -59,6 +59,29 @@ TEST(NavFile, PacksSmallerAndUnpacksToTheSameBytesAndReadsAPlainSavedForm) {
     EXPECT_EQ(back, saved);
 }
 
+TEST(NavBake, AnyNumberOfThreadsBakesTheSameMeshAndACalledOffBakeKeepsTheMeshInUse) {
+    // Many tiles, walls across several of them.
+    Triangles level;
+    level.Floor(-40, -40, 40, 40).Box({-40, 0, -0.5f}, {25, 3, 0.5f}).Box({-5, 0, 10}, {5, 2, 30});
+    NavMesh one;
+    ASSERT_TRUE(one.Bake(level.vertices, level.indices, {}, nullptr, 1)) << one.LastError();
+    ASSERT_GT(one.TileCount(), 20);
+    const std::string bytes = one.Save(1);
+    for (int threads : {2, 3, 8}) {
+        NavMesh many;
+        engine::NavBakeProgress progress;
+        ASSERT_TRUE(many.Bake(level.vertices, level.indices, {}, &progress, threads)) << many.LastError();
+        EXPECT_EQ(many.Save(1), bytes) << threads << " threads baked another mesh";
+        EXPECT_EQ(progress.tilesDone.load(), progress.tilesTotal.load());
+        EXPECT_EQ(progress.Fraction(), 1.0f);
+    }
+    engine::NavBakeProgress calledOff;
+    calledOff.cancel = true;
+    EXPECT_FALSE(one.Bake(Bare().vertices, Bare().indices, {}, &calledOff, 4));
+    EXPECT_EQ(one.LastError(), "the navigation bake was called off");
+    EXPECT_EQ(one.Save(1), bytes) << "a called-off bake replaced the mesh in use";
+}
+
 // A scene "Yard 1" read from scenes/yard-1.json of a content folder of its own, with one soldier so it
 // gets its mesh as it loads, baked from `level` in the runtime's navigation system.
 class NavShipped : public ::testing::Test {
