@@ -10,9 +10,9 @@
 // shapes (and its first step), getting the navigation mesh (reading the shipped file, or a bake) and the
 // rest of the first frame. The expansion is timed on its own just before the load, which expands again.
 //
-// Last, every scene with soldiers is loaded in the background from a copy of the content without its
-// shipped meshes and with an empty data folder, so its mesh is baked on the worker: the longest frame
-// the main thread ran meanwhile shows whether the bake held it up.
+// Last, every scene with soldiers is loaded in the background twice: as shipped, and from a copy of the
+// content without its shipped meshes and with an empty data folder, so its mesh is baked on the worker.
+// The longest frame the main thread ran meanwhile, side by side, shows whether the bake held it up.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -136,6 +136,36 @@ void PrintParts(const char* label, const Parts& p) {
         label, p.total, p.expand, p.build, p.activate, p.physics, p.nav, p.frame);
 }
 
+// A background load from another scene, as the menu starts one, with the frames a real game would run
+// meanwhile; false when it did not finish.
+struct Background {
+    double ms = 0, longestFrame = 0;
+    int frames = 0;
+};
+bool LoadInBackground(Game& g, const std::string& name, Background& b) {
+    engine::Runtime& rt = *g.rt;
+    rt.LoadSceneNow("Sample");
+    auto start = Clock::now();
+    auto load = rt.LoadSceneInBackground(name);
+    while (!load->done && Ms(start, Clock::now()) < 60000) {
+        auto f0 = Clock::now();
+        rt.RunFrames(1);
+        b.longestFrame = std::max(b.longestFrame, Ms(f0, Clock::now()));
+        ++b.frames;
+        // A frame of the real game takes at least this long; the workers run meanwhile.
+        std::this_thread::sleep_until(f0 + std::chrono::milliseconds(16));
+    }
+    // And the scene's first frame after the load, which a load that ends with its switch has not run yet.
+    if (load->done) {
+        auto f0 = Clock::now();
+        rt.RunFrames(1);
+        b.longestFrame = std::max(b.longestFrame, Ms(f0, Clock::now()));
+        ++b.frames;
+    }
+    b.ms = Ms(start, Clock::now());
+    return load->done && !load->failed && rt.GetSystem<engine::NavSystem>()->Mesh().IsBaked();
+}
+
 // The content folder as shipped but without its navigation meshes, so every scene with soldiers bakes.
 bool CopyWithoutMeshes(const std::string& from, const std::string& to) {
     std::error_code ec;
@@ -183,7 +213,6 @@ int main() {
                 warm[name].push_back(p);
             }
         }
-    game.rt.reset();
 
     double slowest = 0;
     std::string slowestName, slowestRound;
@@ -204,49 +233,43 @@ int main() {
             }
     }
 
-    // The background loads that must bake.
+    // Background loads of the scenes with soldiers: reading the shipped mesh, then from a copy of the
+    // content without it, baking on the worker.
     const std::string bareContent = MakeTempDir("strikefeed-bench-load-content");
     const std::string bareData = MakeTempDir("strikefeed-bench-load-data");
-    double longestFrame = 0;
-    if (!bareContent.empty() && !bareData.empty() &&
-        CopyWithoutMeshes(STRIKEFEED_BENCH_CONTENT_DIR, bareContent + "/content")) {
-        Game bare;
-        if (!MakeGame(bare, bareContent + "/content", bareData)) {
-            std::fprintf(stderr, "bench_load: the game's modules did not install\n");
+    Game bare;
+    if (bareContent.empty() || bareData.empty() ||
+        !CopyWithoutMeshes(STRIKEFEED_BENCH_CONTENT_DIR, bareContent + "/content") ||
+        !MakeGame(bare, bareContent + "/content", bareData)) {
+        std::fprintf(stderr, "bench_load: no content copy without navigation meshes to bake from\n");
+        return 1;
+    }
+    double longestShipped = 0, longestBaking = 0;
+    for (const std::string& name : withMesh) {
+        Background shipped, baking;
+        if (!LoadInBackground(game, name, shipped) || !LoadInBackground(bare, name, baking)) {
+            std::fprintf(stderr, "bench_load: the background load of \"%s\" did not finish with a mesh\n",
+                         name.c_str());
             return 1;
         }
-        for (const std::string& name : withMesh) {
-            // From another scene, as the menu does it.
-            bare.rt->LoadSceneNow("Sample");
-            auto start = Clock::now();
-            auto load = bare.rt->LoadSceneInBackground(name);
-            double longest = 0;
-            int frames = 0;
-            while (!load->done && Ms(start, Clock::now()) < 60000) {
-                auto f0 = Clock::now();
-                bare.rt->RunFrames(1);
-                longest = std::max(longest, Ms(f0, Clock::now()));
-                ++frames;
-                // A frame of the real game takes at least this long; the worker runs meanwhile.
-                std::this_thread::sleep_until(f0 + std::chrono::milliseconds(16));
-            }
-            if (!load->done || load->failed) {
-                std::fprintf(stderr, "bench_load: the background load of \"%s\" did not finish\n",
-                             name.c_str());
-                return 1;
-            }
-            const bool baked = bare.rt->GetSystem<engine::NavSystem>()->Mesh().IsBaked();
-            std::printf("%-22s background load with a bake: %.0f ms over %d frames, the longest %.1f ms%s\n",
-                        ("\"" + name + "\"").c_str(), Ms(start, Clock::now()), frames, longest,
-                        baked ? "" : " (no mesh came of it)");
-            longestFrame = std::max(longestFrame, longest);
-        }
+        std::printf(
+            "%-22s in the background: %.0f ms over %d frames, the longest %.1f ms, with the shipped "
+            "mesh; %.0f ms over %d frames, the longest %.1f ms, baking it\n",
+            ("\"" + name + "\"").c_str(), shipped.ms, shipped.frames, shipped.longestFrame, baking.ms,
+            baking.frames, baking.longestFrame);
+        longestShipped = std::max(longestShipped, shipped.longestFrame);
+        longestBaking = std::max(longestBaking, baking.longestFrame);
     }
+    game.rt.reset();
+    bare.rt.reset();
     std::error_code ec;
     fs::remove_all(dataDir, ec);
     if (!bareContent.empty()) fs::remove_all(bareContent, ec);
     if (!bareData.empty()) fs::remove_all(bareData, ec);
-    std::printf("longest main-thread frame of a background load that bakes: %.1f ms\n", longestFrame);
+    std::printf(
+        "longest main-thread frame of a background load: %.1f ms reading the shipped mesh, %.1f ms "
+        "baking it\n",
+        longestShipped, longestBaking);
     std::printf("the slowest is \"%s\" (%s)\n", slowestName.c_str(), slowestRound.c_str());
     std::printf("slowest scene load: %.0f ms\n", slowest);
     return 0;
