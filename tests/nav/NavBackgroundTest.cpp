@@ -98,7 +98,9 @@ TEST_F(NavBackground, BakeRunsOnAWorkerWhileFramesRunAndTheLoadEndsWhenTheMeshIs
     for (size_t i = 0; i < progressSeen.size(); ++i) {
         EXPECT_GE(progressSeen[i], 0.9f);
         EXPECT_LT(progressSeen[i], 1.0f);
-        if (i > 0) EXPECT_GT(progressSeen[i], progressSeen[i - 1]);
+        if (i > 0) {
+            EXPECT_GT(progressSeen[i], progressSeen[i - 1]);
+        }
     }
     EXPECT_TRUE(log.Contains("in the background"));
     ASSERT_TRUE(nav->Mesh().IsBaked());
