@@ -98,6 +98,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.seed = static_cast<unsigned long long>(n);
         } else if (a == "--check-content") {
             cl.checkContent = true;
+        } else if (a == "--bake-navigation") {
+            cl.bakeNavigation = true;
         } else if (a == "--list-scenes") {
             cl.listScenes = true;
         } else if (a == "--join") {
@@ -168,7 +170,10 @@ std::string UsageText() {
   --seed N              seed of the random source (default 1)
   --join REGION/ROOM    join that room (or make it) and play its match as a headless client would
   --as soldier|drone    the side --join plays (default drone)
-  --check-content       validate every scene and template file, list the errors, exit
+  --check-content       validate every scene and template file and the shipped navigation meshes,
+                        list the errors, exit
+  --bake-navigation     bake the navigation mesh of every scene with soldiers into the content folder
+                        (beside the scene's file), exit
   --list-scenes         print the scene names and exit
   --help                this text
 )";

@@ -24,6 +24,7 @@ struct CommandLine {
     std::string contentDir;
     unsigned long long seed = 1;
     bool checkContent = false;
+    bool bakeNavigation = false;
     bool listScenes = false;
     bool help = false;
     // --join REGION/ROOM: straight into that room's match; --as picks the side.

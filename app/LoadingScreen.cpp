@@ -45,11 +45,15 @@ void LoadingScreen::AfterFrameHooks() {
         return;
     }
     if (load_->done) {
-        // The scene it was shown over has gone, and the screen with it.
-        screen_ = {};
+        // The scene it was shown over has gone, and the screen with it (or, put up again over the new
+        // scene while that one was finished, it goes now).
+        Hide();
         load_.reset();
         return;
     }
+    // The new scene is in but still being finished off the main thread (its navigation bake): the
+    // screen went with the old scene and comes up again over the new one until the load is done.
+    if (!screen_.Get()) Show(*load_);
     Update(*load_);
 }
 

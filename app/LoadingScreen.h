@@ -1,7 +1,9 @@
 // Puts the "Loading Screen" template over the current scene while another scene loads in the
 // background: the scene's name, a bar and the percentage that follow the load. The screen goes with the
-// old scene when the new one takes over. A load that fails leaves the player in the scene they were in,
-// with the screen turned into a notice of what went wrong, until a key, click or tap or kNoticeSeconds.
+// old scene when the new one takes over; when the new scene still has work done for it off the main
+// thread (a navigation bake), the screen is put over it until the load is done. A load that fails leaves the
+// player in the scene they were in, with the screen turned into a notice of what went wrong, until a key,
+// click or tap or kNoticeSeconds.
 #pragma once
 
 #include <memory>

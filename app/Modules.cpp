@@ -68,6 +68,7 @@ bool InstallModules(engine::Runtime& runtime, const ModuleOptions& options) {
     engine::NavSystemSettings nav;
     nav.bake.cellSize = 0.4f;
     nav.bake.cellHeight = 0.2f;
+    nav.bakeWhenMissing = options.bakeNavigation;
     engine::InstallNav(runtime, nav);
     auto& ui = engine::ui::InstallUi(runtime);
     // With a picture to show it in (a headless run's state dumps stay as they were).

@@ -15,6 +15,9 @@ struct ModuleOptions {
     std::string inputFile;
     std::string dataDir;
     bool gles = false;  // an OpenGL ES 3.0 context instead of desktop OpenGL 3.3
+    // False: a scene whose navigation mesh is neither shipped nor kept gets none instead of a bake (the
+    // content check only compares the shipped meshes' stamps).
+    bool bakeNavigation = true;
 };
 
 void RegisterAllComponents(engine::TypeRegistry& types);

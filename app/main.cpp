@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/MatchJoin.h"
 #include "app/Modules.h"
+#include "app/ShippedNavigation.h"
 #include "engine/core/Log.h"
 #include "engine/input/FlightRecorder.h"
 #include "engine/prefs/DataDir.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
-    bool quietTools = cl.checkContent || cl.listScenes;
+    bool quietTools = cl.checkContent || cl.listScenes || cl.bakeNavigation;
     if (quietTools) engine::log::SetEchoLevel(engine::LogLevel::Warning);
 
     engine::RuntimeOptions options;
@@ -161,8 +162,13 @@ int main(int argc, char** argv) {
             std::cout << n << "\n";
         return 0;
     }
+    if (cl.bakeNavigation) return app::BakeShippedNavigation(options.contentDir, std::cout) ? 0 : 1;
     if (cl.checkContent) {
         auto errors = rt.Content().CheckAll();
+        // Each shipped navigation mesh against its scene as it loads (a scene that does not load is
+        // reported above).
+        auto navErrors = app::CheckShippedNavigation(options.contentDir);
+        errors.insert(errors.end(), navErrors.begin(), navErrors.end());
         for (auto& e : errors)
             std::cout << e.Text() << "\n";
         std::cout << (errors.empty() ? "content is valid: " : "content has errors: ")

@@ -2,10 +2,13 @@
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Format.h"
 #include "engine/nav/NavMeshBackend.h"
@@ -283,6 +286,13 @@ std::string CheckTile(const unsigned char* data, int size) {
 
 }  // namespace
 
+int NavBakeThreads() {
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+    return std::clamp(cores - 1, 1, 8);
+}
+
 uint64_t NavSourceKey(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                       const NavBakeSettings& s) {
     uint64_t h = Fnv1a(&kSavedVersion, sizeof kSavedVersion);
@@ -398,7 +408,7 @@ NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                   const NavBakeSettings& s) {
+                   const NavBakeSettings& s, NavBakeProgress* progress, int threads) {
     auto reject = [this](std::string why) {
         lastError_ = std::move(why);
         return false;
@@ -510,25 +520,66 @@ bool NavMesh::Bake(const std::vector<Vec3>& vertices, const std::vector<int>& in
                 buckets[static_cast<size_t>(z) * tx + x].push_back(t);
     }
 
-    rcContext ctx(false);
-    for (int z = 0; z < tz; ++z)
-        for (int x = 0; x < tx; ++x) {
-            std::string error;
-            TileResult tile = BuildTile(ctx, cfg, x, z, &vertices[0].x, vertCount, indices, areas, facesDown,
-                                        buckets[static_cast<size_t>(z) * tx + x], s, error);
-            if (!error.empty()) return reject(error);
-            if (!tile.data) continue;
-            if (tile.polygons > mp.maxPolys) {
-                dtFree(tile.data);
-                return reject("a navigation tile holds more polygons than fit; use a smaller tile size");
+    // Tiles are built independently, on a few threads, and added to the mesh in row order afterwards,
+    // so the mesh is the same whatever the number of threads.
+    const int tileCount = tx * tz;
+    if (progress) {
+        progress->tilesDone = 0;
+        progress->tilesTotal = tileCount;
+    }
+    std::vector<TileResult> built(static_cast<size_t>(tileCount));
+    std::vector<std::string> errors(static_cast<size_t>(tileCount));
+    std::atomic<int> nextTile{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        rcContext ctx(false);
+        for (int i = nextTile++; i < tileCount && !stop; i = nextTile++) {
+            if (progress && progress->cancel) {
+                stop = true;
+                break;
             }
-            if (dtStatusFailed(next->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(tile.data);
-                return reject("a navigation tile could not be added to the mesh");
-            }
-            next->tileCount += 1;
-            next->polygonCount += tile.polygons;
+            built[static_cast<size_t>(i)] =
+                BuildTile(ctx, cfg, i % tx, i / tx, &vertices[0].x, vertCount, indices, areas, facesDown,
+                          buckets[static_cast<size_t>(i)], s, errors[static_cast<size_t>(i)]);
+            if (!errors[static_cast<size_t>(i)].empty()) stop = true;
+            if (progress) progress->tilesDone += 1;
         }
+    };
+    const int workers = std::clamp(threads > 0 ? threads : NavBakeThreads(), 1, std::max(1, tileCount));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < workers; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers)
+        h.join();
+    auto freeBuilt = [&] {
+        for (TileResult& t : built)
+            if (t.data) dtFree(t.data);
+    };
+    if (progress && progress->cancel) {
+        freeBuilt();
+        return reject("the navigation bake was called off");
+    }
+    for (int i = 0; i < tileCount; ++i) {
+        if (!errors[static_cast<size_t>(i)].empty()) {
+            freeBuilt();
+            return reject(errors[static_cast<size_t>(i)]);
+        }
+    }
+    for (TileResult& tile : built) {
+        if (!tile.data) continue;
+        if (tile.polygons > mp.maxPolys) {
+            freeBuilt();
+            return reject("a navigation tile holds more polygons than fit; use a smaller tile size");
+        }
+        if (dtStatusFailed(next->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            freeBuilt();
+            return reject("a navigation tile could not be added to the mesh");
+        }
+        tile.data = nullptr;  // the mesh owns it now
+        next->tileCount += 1;
+        next->polygonCount += tile.polygons;
+    }
     if (next->polygonCount == 0) return reject("the geometry has no walkable surface for this agent size");
 
     next->query.reset(dtAllocNavMeshQuery());

@@ -2,6 +2,7 @@
 // over it. Baked from plain triangles so it does not care where the level geometry came from.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,20 @@
 #include "engine/nav/NavPath.h"
 
 namespace engine {
+
+// A bake's headway as another thread sees it, and a way to call it off: the bake counts the tiles it has
+// built against the tiles it will build, and stops at the next tile once `cancel` is set (it then fails
+// with "called off").
+struct NavBakeProgress {
+    std::atomic<int> tilesDone{0};
+    std::atomic<int> tilesTotal{0};
+    std::atomic<bool> cancel{false};
+    // 0 before the bake has counted its tiles, 1 when every tile is built.
+    float Fraction() const {
+        const int total = tilesTotal.load();
+        return total > 0 ? static_cast<float>(tilesDone.load()) / static_cast<float>(total) : 0.0f;
+    }
+};
 
 class NavMesh {
 public:
@@ -28,9 +43,12 @@ public:
     // with cross(b - a, c - a) pointing out of the solid, so their insides are known to be solid; a lone
     // surface may be wound either way. Returns
     // false on bad input, on empty input or when the build fails: LastError() says why and the mesh
-    // baked before (if any) stays in use.
+    // baked before (if any) stays in use. A bake touches nothing but its inputs and this mesh, so it may
+    // run on any thread; `progress` (optional) reports it to another one. Its tiles are built on
+    // `threads` threads, the calling one among them (0: NavBakeThreads()); the mesh is the same for any
+    // number.
     bool Bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-              const NavBakeSettings& settings);
+              const NavBakeSettings& settings, NavBakeProgress* progress = nullptr, int threads = 0);
     void Clear();
     bool IsBaked() const;
     // The baked mesh as bytes to keep on disk, stamped with `sourceKey` (see NavSourceKey); empty when
@@ -64,6 +82,10 @@ private:
     NavBakeSettings settings_;
     std::string lastError_;
 };
+
+// The threads a bake uses unless told otherwise: the cores this process may run on but one, which is left
+// to the frames, and at most eight.
+int NavBakeThreads();
 
 // A fingerprint of what a bake starts from: the triangles and every bake setting. Equal inputs give equal
 // keys on every run; any change to a vertex, an index or a setting gives another.

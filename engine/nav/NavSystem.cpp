@@ -3,15 +3,16 @@
 #include <DetourCrowd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavFile.h"
 #include "engine/nav/NavMeshBackend.h"
 #include "engine/scene/SceneObject.h"
 
@@ -50,6 +51,7 @@ NavSystem::NavSystem(Runtime& runtime, NavGeometrySource source, NavSystemSettin
     : runtime_(runtime), source_(std::move(source)), settings_(settings) {}
 
 NavSystem::~NavSystem() {
+    CancelBake();
     // Agents may outlive the system in a runtime being torn down; they must not call back into it.
     for (NavAgent* a : agents_) {
         a->system_ = nullptr;
@@ -58,6 +60,35 @@ NavSystem::~NavSystem() {
 }
 
 // ---- baking ----
+
+// A bake on the worker thread. It owns copies of everything it reads, so it touches no scene object and
+// nothing the main thread uses; the main thread takes the mesh once `finished` is set.
+struct NavSystem::PendingBake {
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    NavBakeSettings settings;
+    uint64_t key = 0;
+    std::string sceneName;
+    std::string cachePath;
+    NavBakeProgress progress;
+    NavMesh mesh;
+    bool baked = false;
+    std::string keepError;  // why the bake could not be kept in the data folder
+    std::atomic<bool> finished{false};
+    std::thread worker;
+
+    void Run() {
+        // Half the cores a bake would take: the frames of the scene run beside it and share the
+        // caches; a bake on every core but one makes them twice as slow.
+        baked = mesh.Bake(vertices, indices, settings, &progress, std::max(1, NavBakeThreads() / 2));
+        if (baked && !cachePath.empty()) WriteNavFile(cachePath, mesh.Save(key), keepError);
+        finished = true;
+    }
+    ~PendingBake() {
+        progress.cancel = true;
+        if (worker.joinable()) worker.join();
+    }
+};
 
 bool NavSystem::Rebake() {
     return BakeNow();
@@ -73,84 +104,133 @@ std::string NavSystem::CachePath() const {
     return dataDir + "/cache/navigation/" + file + ".navmesh";
 }
 
-namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+std::string NavSystem::ShippedPath() const {
+    const std::string& contentDir = runtime_.Options().contentDir;
+    if (contentDir.empty()) return {};
+    const std::filesystem::path file = runtime_.Content().SceneFile(runtime_.GetScene().Name());
+    if (file.extension() != ".json" || file.is_absolute()) return {};  // not a file of the content folder
+    return (std::filesystem::path(contentDir) / file).replace_extension(".navmesh").string();
 }
 
-// Writes through a temporary file so a crash mid-write never leaves half a mesh under the real name.
-bool WriteFile(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "could not write " + temp;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+void NavSystem::Gather(std::vector<Vec3>& vertices, std::vector<int>& indices) const {
+    if (source_) source_(runtime_, vertices, indices);
 }
 
-}  // namespace
+std::string NavSystem::ShippedMeshProblem() const {
+    const std::string shipped = ShippedPath();
+    std::string saved, error;
+    bool missing = false;
+    if (shipped.empty()) return {};
+    if (!ReadNavFile(shipped, saved, error, &missing)) return missing ? std::string() : "the file " + error;
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    Gather(vertices, indices);
+    NavMesh check;
+    if (!check.Load(saved, NavSourceKey(vertices, indices, settings_.bake), settings_.bake))
+        return check.LastError();
+    return {};
+}
 
 bool NavSystem::BakeNow() {
+    CancelBake();
     bakeDue_ = false;
     const std::string sceneName = runtime_.GetScene().Name();
     std::vector<Vec3> vertices;
     std::vector<int> indices;
-    if (source_) source_(runtime_, vertices, indices);
+    Gather(vertices, indices);
     if (indices.empty()) {
         log::Info("the scene \"" + sceneName +
                   "\" has no static geometry; agents have no navigation mesh to walk on");
         return false;
     }
-    NavMesh next;
-    const std::string cache = CachePath();
     const uint64_t key = NavSourceKey(vertices, indices, settings_.bake);
-    bool fromCache = false;
-    if (std::string bytes; !cache.empty() && ReadFile(cache, bytes)) {
-        fromCache = next.Load(bytes, key, settings_.bake);
-        if (!fromCache)
-            log::Info("the navigation mesh kept in " + cache + " is not used (" + next.LastError() +
-                      "); baking it again");
-    }
-    if (!fromCache) {
-        if (!next.Bake(vertices, indices, settings_.bake)) {
-            log::Error("the navigation mesh of the scene \"" + sceneName +
-                       "\" was not baked: " + next.LastError());
+    NavMesh next;
+    // A file that fits, shipped with the content first; a stale or damaged one is named and passed over.
+    auto readBack = [&](const std::string& path, const char* where, LogLevel level) {
+        std::string saved, error;
+        bool missing = false;
+        if (path.empty()) return false;
+        if (!ReadNavFile(path, saved, error, &missing)) {
+            if (!missing)
+                log::Write(level, "the navigation mesh " + std::string(where) + " " + path +
+                                      " is not used (the file " + error + ")");
             return false;
         }
-        if (std::string error; !cache.empty() && !WriteFile(cache, next.Save(key), error))
-            log::Warning("the navigation mesh of the scene \"" + sceneName + "\" could not be kept in " +
-                         cache + " (" + error + "); it will be baked again next time");
+        if (next.Load(saved, key, settings_.bake)) return true;
+        log::Write(level, "the navigation mesh " + std::string(where) + " " + path + " is not used (" +
+                              next.LastError() + ")");
+        return false;
+    };
+    const std::string cache = CachePath();
+    if (readBack(ShippedPath(), "shipped in", LogLevel::Warning) ||
+        readBack(cache, "kept in", LogLevel::Info)) {
+        Install(std::move(next), key);
+        return true;
     }
+    if (!settings_.bakeWhenMissing) {
+        log::Info("the scene \"" + sceneName + "\" has no navigation mesh that fits; it is not baked");
+        return false;
+    }
+    if (runtime_.FinishingBackgroundLoad()) {
+        // The scene came in through a background load: its frames go on while the worker bakes.
+        log::Info("baking the navigation mesh of the scene \"" + sceneName + "\" in the background");
+        auto bake = std::make_unique<PendingBake>();
+        bake->vertices = std::move(vertices);
+        bake->indices = std::move(indices);
+        bake->settings = settings_.bake;
+        bake->key = key;
+        bake->sceneName = sceneName;
+        bake->cachePath = cache;
+        PendingBake* raw = bake.get();
+        bake->worker = std::thread([raw] { raw->Run(); });
+        pending_ = std::move(bake);
+        return true;
+    }
+    log::Info("baking the navigation mesh of the scene \"" + sceneName + "\"");
+    if (!next.Bake(vertices, indices, settings_.bake)) {
+        log::Error("the navigation mesh of the scene \"" + sceneName +
+                   "\" was not baked: " + next.LastError());
+        return false;
+    }
+    if (std::string error; !cache.empty() && !WriteNavFile(cache, next.Save(key), error))
+        log::Warning("the navigation mesh of the scene \"" + sceneName + "\" could not be kept in " + cache +
+                     " (" + error + "); it will be baked again next time");
+    Install(std::move(next), key);
+    return true;
+}
+
+void NavSystem::Install(NavMesh mesh, uint64_t key) {
     for (NavAgent* a : agents_)
         Leave(*a);
     crowd_.reset();
-    mesh_ = std::move(next);
+    mesh_ = std::move(mesh);
+    sourceKey_ = key;
     ResetCrowd();
+}
+
+void NavSystem::CollectBake() {
+    if (!pending_ || !pending_->finished) return;
+    std::unique_ptr<PendingBake> done = std::move(pending_);
+    done->worker.join();
+    if (!done->baked) {
+        log::Error("the navigation mesh of the scene \"" + done->sceneName +
+                   "\" was not baked: " + done->mesh.LastError());
+        return;
+    }
+    if (!done->keepError.empty())
+        log::Warning("the navigation mesh of the scene \"" + done->sceneName + "\" could not be kept in " +
+                     done->cachePath + " (" + done->keepError + "); it will be baked again next time");
+    Install(std::move(done->mesh), done->key);
+}
+
+void NavSystem::CancelBake() {
+    pending_.reset();  // calls the worker off at its next tile and waits for it
+}
+
+bool NavSystem::LoadWorkPending(float& progress) {
+    CollectBake();
+    if (!pending_) return false;
+    progress = pending_->progress.Fraction();
     return true;
 }
 
@@ -184,6 +264,7 @@ void NavSystem::OnSceneLoaded(Scene& scene) {
 }
 
 void NavSystem::OnSceneUnloading(Scene&) {
+    CancelBake();
     for (NavAgent* a : agents_)
         Leave(*a);
     crowd_.reset();
@@ -344,6 +425,7 @@ bool NavSystem::Warp(NavAgent& agent, Vec3 position) {
 // ---- the frame ----
 
 void NavSystem::AfterFrameHooks() {
+    CollectBake();
     Update(runtime_.time.deltaTime);
 }
 

@@ -275,6 +275,12 @@ bool ContentLibrary::HasScene(const std::string& name) const {
     return scenes_.count(name) > 0;
 }
 
+std::string ContentLibrary::SceneFile(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? std::string() : it->second.file;
+}
+
 bool ContentLibrary::HasTemplate(const std::string& name) const {
     std::lock_guard lock(mutex_);
     return templates_.count(name) > 0;

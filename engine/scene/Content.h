@@ -44,6 +44,9 @@ public:
     std::vector<std::string> TemplateNames() const;
     bool HasScene(const std::string& name) const;
     bool HasTemplate(const std::string& name) const;
+    // The file a scene was read from, relative to the content folder ("scenes/training-range.json"), or
+    // what stands in for one for a scene given in code; empty for no such scene.
+    std::string SceneFile(const std::string& name) const;
 
     // Indexes one file's text as Rescan indexes each file on disk (its faults are kept for CheckAll and
     // for whatever uses it). Returns the name it is known by.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@ struct Runtime::BackgroundLoad {
     LoadContext ctx;
     std::string fingerprint;
     size_t next = 0;
+    bool switched = false;  // the scene is in; systems may still be finishing their part
     ~BackgroundLoad() {
         if (worker.joinable()) worker.join();
     }
@@ -95,6 +97,7 @@ bool Runtime::LoadSceneNow(const std::string& name, std::vector<ContentError>* e
         // Tearing the scene down under a running hook would pull objects from under it.
         return LoadScene(name);
     }
+    EndSwitchedBackgroundLoad();
     std::vector<ContentError> errors;
     std::vector<Json> objects;
     bool ok = content_->ExpandScene(name, objects, errors);
@@ -220,6 +223,7 @@ bool Runtime::LoadScene(const std::string& name) {
 }
 
 std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::string& name) {
+    EndSwitchedBackgroundLoad();
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName = name;
     latestLoad_ = op;
@@ -242,8 +246,45 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneInBackground(const std::st
     return op;
 }
 
+bool Runtime::FinishingBackgroundLoad() const {
+    return background_ && background_->switched;
+}
+
+// A scene that replaces the one a background load switched to ends that load: its scene did come in.
+void Runtime::EndSwitchedBackgroundLoad() {
+    if (!background_ || !background_->switched) return;
+    auto op = background_->op;
+    background_.reset();
+    op->progress = 1;
+    op->done = true;
+}
+
+void Runtime::FinishBackgroundLoad() {
+    BackgroundLoad& bg = *background_;
+    bool pending = false;
+    float least = 1;
+    for (auto& s : systems_) {
+        float progress = 1;
+        if (s->LoadWorkPending(progress)) {
+            pending = true;
+            least = std::min(least, std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f);
+        }
+    }
+    if (pending) {
+        // The last tenth of the bar belongs to this part; it never goes back.
+        bg.op->progress = std::max(bg.op->progress, std::min(0.99f, 0.9f + 0.1f * least));
+        return;
+    }
+    auto op = bg.op;
+    background_.reset();
+    op->progress = 1;
+    op->done = true;
+}
+
 void Runtime::AdvanceBackgroundLoad() {
-    if (!background_ || !background_->expanded) return;
+    if (!background_) return;
+    if (background_->switched) return FinishBackgroundLoad();
+    if (!background_->expanded) return;
     BackgroundLoad& bg = *background_;
     if (bg.worker.joinable()) bg.worker.join();
     auto fail = [&](std::vector<ContentError> errors) {
@@ -279,15 +320,17 @@ void Runtime::AdvanceBackgroundLoad() {
     auto next = std::make_unique<Scene>(*this, bg.op->sceneName);
     for (auto& b : bg.built)
         next->Attach(b, nullptr);
-    auto op = bg.op;
     loadedFingerprint_ = std::move(bg.fingerprint);
-    background_.reset();
+    bg.built.clear();
+    bg.objects.clear();
+    bg.switched = true;
     SwitchTo(std::move(next));
-    op->progress = 1;
-    op->done = true;
+    // The scene's hooks may have started another load or a load at once.
+    if (background_ && background_->switched) FinishBackgroundLoad();
 }
 
 void Runtime::ResetScene(const std::string& name) {
+    EndSwitchedBackgroundLoad();
     loadedFingerprint_.clear();
     SwitchTo(std::make_unique<Scene>(*this, name));
 }

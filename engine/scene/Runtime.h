@@ -45,6 +45,14 @@ public:
     virtual void BeforeSceneActivation(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
     virtual void OnSceneUnloading(Scene&) {}
+    // Asked at the end of each frame after a background load has switched to its scene: true while this
+    // system still prepares that scene on a worker thread (work it took on in OnSceneLoaded because
+    // Runtime::FinishingBackgroundLoad() said so), with `progress` its headway from 0 to 1. The load is
+    // done once no system answers true.
+    virtual bool LoadWorkPending(float& progress) {
+        (void)progress;
+        return false;
+    }
     // One physics step of `dt` seconds, after the components' physics-step hooks.
     virtual void Step(float) {}
     virtual void SampleInput() {}
@@ -118,10 +126,15 @@ public:
     bool LoadSceneNow(const std::string& name, std::vector<ContentError>* errors = nullptr);
     // Loads a scene at the end of this frame. False (and an error in the log) when no such scene exists.
     bool LoadScene(const std::string& name);
-    // Loads in the background over several frames; switches at the end of the frame it completes in.
-    // Files are read and expanded on a worker thread; the objects are built on the main thread a few
-    // milliseconds' worth per frame, so the frames keep coming while a large scene loads.
+    // Loads in the background over several frames; switches at the end of the frame its objects are
+    // built in. Files are read and expanded on a worker thread; the objects are built on the main thread
+    // a few milliseconds' worth per frame, so the frames keep coming while a large scene loads. Work the
+    // systems do for the new scene after the switch (a navigation bake) runs on their workers while the
+    // scene's frames run, and the load is done when it is (System::LoadWorkPending).
     std::shared_ptr<SceneLoadOperation> LoadSceneInBackground(const std::string& name);
+    // True from a background load's switch to its scene until the load is done: systems hand the work
+    // they do for the new scene to a worker instead of doing it on this thread.
+    bool FinishingBackgroundLoad() const;
     // The latest background load (under way, done or failed), until the next one starts; null before
     // the first.
     std::shared_ptr<const SceneLoadOperation> LatestBackgroundLoad() const { return latestLoad_; }
@@ -167,6 +180,8 @@ private:
     void EndOfFrame();
     void SwitchTo(std::unique_ptr<Scene> next);
     void AdvanceBackgroundLoad();
+    void FinishBackgroundLoad();
+    void EndSwitchedBackgroundLoad();
 
     RuntimeOptions options_;
     TypeRegistry types_;

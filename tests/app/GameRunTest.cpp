@@ -190,3 +190,49 @@ TEST(GameRun, AskedForOpenGlEsWhereNoneCanBeHadItSaysSoAndStops) {
               std::string::npos)
         << out;
 }
+
+TEST(GameRun, ShippedNavigationMeshIsBakedByTheToolAndTheCheckerNamesOneThatNoLongerFits) {
+    fs::path dir = TempDir("navmesh");
+    fs::create_directories(dir / "scenes");
+    auto writeYard = [&](double blockX) {
+        nlohmann::json yard = {
+            {"scene", "Yard"},
+            {"objects",
+             {{{"name", "Ground"},
+               {"position", {0, -0.1, 0}},
+               {"components", {{{"type", "BoxShape"}, {"size", {30, 0.2, 30}}}}}},
+              {{"name", "Block"},
+               {"position", {blockX, 1.5, 0}},
+               {"components", {{{"type", "BoxShape"}, {"size", {4, 3, 2}}}}}},
+              {{"name", "Soldier"}, {"position", {0, 0, -8}}, {"components", {{{"type", "NavAgent"}}}}}}}};
+        std::ofstream(dir / "scenes" / "yard.json") << yard.dump();
+    };
+    writeYard(0);
+    std::ofstream(dir / "scenes" / "plain.json") << R"({"scene":"Plain","objects":[{"name":"A"}]})";
+    const std::string content = " --content " + dir.string();
+
+    Result bake = RunGame("--bake-navigation" + content);
+    ASSERT_EQ(bake.exitCode, 0) << bake.output;
+    EXPECT_NE(bake.output.find("scenes/yard.navmesh: "), std::string::npos) << bake.output;
+    EXPECT_TRUE(fs::exists(dir / "scenes" / "yard.navmesh"));
+    EXPECT_FALSE(fs::exists(dir / "scenes" / "plain.navmesh")) << "a scene without soldiers got a mesh";
+    Result again = RunGame("--bake-navigation" + content);
+    EXPECT_NE(again.output.find("scenes/yard.navmesh: up to date"), std::string::npos) << again.output;
+    Result check = RunGame("--check-content" + content);
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+
+    // The block moves: the shipped mesh's stamp no longer fits, and a mesh with no scene is a stray.
+    writeYard(5);
+    fs::copy_file(dir / "scenes" / "yard.navmesh", dir / "scenes" / "gone.navmesh");
+    Result stale = RunGame("--check-content" + content);
+    EXPECT_EQ(stale.exitCode, 1) << stale.output;
+    EXPECT_NE(stale.output.find("scenes/yard.navmesh: the saved navigation mesh was baked from other "
+                                "geometry or settings; the scene \"Yard\" would bake its mesh as it loads"),
+              std::string::npos)
+        << stale.output;
+    EXPECT_NE(stale.output.find("scenes/gone.navmesh: this navigation mesh has no scene file beside it"),
+              std::string::npos)
+        << stale.output;
+    EXPECT_NE(stale.output.find(", 2 errors"), std::string::npos) << stale.output;
+    fs::remove_all(dir);
+}

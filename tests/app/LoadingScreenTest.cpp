@@ -6,6 +6,9 @@
 
 #include "app/LoadingScreen.h"
 #include "app/Modules.h"
+#include "engine/nav/Module.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/Module.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/TextLabel.h"
@@ -87,4 +90,36 @@ TEST_F(LoadingScreenTest, AFailedLoadStaysInTheSceneAndShowsWhyUntilTheNoticeTim
         rt.RunSeconds(app::LoadingScreen::kNoticeSeconds + 0.1);
         EXPECT_FALSE(Screen()) << c.scene << ": the notice stays too long";
     }
+}
+
+TEST_F(LoadingScreenTest, WhileTheNewScenesNavigationIsBakedTheScreenStaysOverItAndItsBarKeepsMoving) {
+    // No data folder and no shipped mesh: the soldier's scene must bake once it is in.
+    engine::InstallPhysics(rt);
+    engine::NavSystem& nav = engine::InstallNav(rt);
+    rt.Content().AddScene("Wide Yard", Json::parse(R"({"scene": "Wide Yard", "objects": [
+        {"name": "Ground", "position": [0, -0.1, 0], "components": [{"type": "BoxShape", "size": [240, 0.2, 240]}]},
+        {"name": "Soldier", "components": [{"type": "NavAgent"}]}]})"));
+    auto load = rt.LoadSceneInBackground("Wide Yard");
+    int overTheNewScene = 0;
+    bool switched = false;
+    float last = 0;
+    RunUntilDone(load, [&](float progress) {
+        if (rt.GetScene().Name() != "Wide Yard") return;
+        ASSERT_TRUE(nav.BakingInBackground());
+        // The switch comes at the end of a frame; the next one puts the screen up before it draws.
+        if (!switched) {
+            switched = true;
+            return;
+        }
+        ASSERT_TRUE(Screen()) << "the new scene shows without its mesh and without the loading screen";
+        ++overTheNewScene;
+        EXPECT_EQ(Text("Panel/Scene Name"), "Wide Yard");
+        EXPECT_EQ(Screen()->Find("Panel/Bar/Fill")->Get<ui::Widget>()->anchorMax.x, progress);
+        EXPECT_GE(progress, last);
+        last = progress;
+    });
+    EXPECT_GT(overTheNewScene, 0) << "the bake ended within the frame of the switch";
+    EXPECT_TRUE(nav.Mesh().IsBaked());
+    rt.Frame(rt.Options().headlessFrameTime);
+    EXPECT_FALSE(Screen()) << "the screen outlived the load";
 }
