@@ -310,7 +310,10 @@ void SoldierMP::OnFrame() {
     engine::Runtime& rt = GetRuntime();
     SceneObject* body = playerBody.Get() ? playerBody.Get() : &Object();
     const float yaw = body->EulerAngles().y;
-    if (auto* strip = compassImage.Get()) strip->position.x = -compassWidth * (yaw / 360.0f);
+    if (auto* strip = compassImage.Get()) {
+        strip->position.x = -compassWidth * (yaw / 360.0f);
+        ShowCompassWindow(*strip);
+    }
     if (auto* text = compassText.Get()) text->SetText(std::to_string(Heading(body->Forward())));
 
     auto* in = Input(rt);
@@ -392,6 +395,21 @@ void SoldierMP::FollowCopyPace() {
     if (auto* anim = bodyAnimator.Get()) {
         anim->SetBool("Crouch", isCrouching);
         anim->SetBool("Grounded", true);
+    }
+}
+
+// The compass strip runs on past both ends of its window: only the marks inside it show.
+void SoldierMP::ShowCompassWindow(engine::ui::Widget& strip) {
+    SceneObject* window = strip.Object().Parent();
+    auto* frame = window ? window->Get<engine::ui::Widget>() : nullptr;
+    if (!frame) return;
+    const float half = frame->size.x / 2;
+    for (const auto& child : strip.Object().Children()) {
+        auto* mark = child->Get<engine::ui::Widget>();
+        if (!mark) continue;
+        const float x = strip.position.x + mark->position.x;
+        const bool inside = std::fabs(x) + mark->size.x / 4 <= half;
+        if (child->ActiveSelf() != inside) child->SetActive(inside);
     }
 }
 

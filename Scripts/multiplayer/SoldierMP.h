@@ -163,6 +163,7 @@ private:
     float RecoilStep();
     void Animate(float x, float y);
     void FollowCopyPace();
+    void ShowCompassWindow(engine::ui::Widget& strip);
     bool DoJump(bool tellOthers);
     void StartCrouch(bool crouch);
     void SetCollidersLayer(int layer);

@@ -162,6 +162,31 @@ TEST_F(SoldierTest, CrouchingIgnoresAPressDuringTheTransitionAndStaysDownUnderAL
     EXPECT_FLOAT_EQ(capsule->height, standing);
 }
 
+// The compass shows the marks inside its window only (a mark whose middle half fits), 45 degrees apart at
+// two units a degree in a window 360 units wide.
+TEST_F(SoldierTest, TheCompassShowsOnlyTheMarksInsideItsWindow) {
+    Spawn(0);
+    struct Case {
+        float yaw;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {0, {"NW", "N", "NE"}},
+        {90, {"NE", "E", "SE"}},
+        {180, {"SE", "S", "SW"}},
+        {350, {"W", "NW", "N", "NE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        soldier->Object().SetEulerAngles(Vec3(0, c.yaw, 0));
+        rt.RunFrames(1);
+        std::vector<std::string> shown;
+        for (const auto& mark : soldier->compassImage->Object().Children())
+            if (mark->ActiveSelf()) shown.push_back(mark->Get<ui::TextLabel>()->text);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(SoldierTest, ASoldierWhoDiedCrouchingRespawnsStanding) {
     Spawn(0);
     auto* capsule = soldier->Object().Get<CharacterMover>();

@@ -313,8 +313,27 @@ def name_tag():
 
 # ---- the soldier's HUD ----
 
+# Each firearm's outline for the HUD, in rectangles (x, y, width, height) about the icon's centre, muzzle to
+# the right: stock, receiver, barrel, and a magazine, a pump or a grip.
+ICON_SHAPES = {
+    "AK-74": [(-78, 0, 44, 14), (-22, 2, 70, 16), (42, 5, 64, 5), (-2, -13, 14, 22), (-40, -11, 9, 16)],
+    "M870": [(-80, 0, 40, 14), (-32, 3, 58, 14), (40, 6, 84, 6), (34, -2, 34, 10), (-48, -10, 9, 14)],
+    "Saiga-12": [(-80, 0, 38, 14), (-28, 3, 64, 16), (40, 6, 72, 7), (-4, -13, 20, 20), (-44, -11, 9, 16)],
+    "SA-7": [(0, 2, 180, 14), (92, 2, 12, 20), (-22, -12, 10, 16), (-36, 14, 18, 8), (10, -11, 22, 8)],
+}
+
+
+def firearm_icon(name):
+    """The carried firearm's outline, shown beside its name (one at a time)."""
+    parts = [{"name": "Part %d" % i, "components": [widget((0.5, 0.5), (x, y), (w, h)),
+                                                     {"type": "Image", "color": [0.9, 0.92, 0.94, 0.85]}]}
+             for i, (x, y, w, h) in enumerate(ICON_SHAPES[name])]
+    return {"name": name, "active": False, "components": [widget((0.5, 0.5), (0, 0), (200, 40))],
+            "children": parts}
+
+
 def hud():
-    icons = [label(name, name, [0, 0], [260, 40], 26, active=False) for name in FIREARMS]
+    icons = [firearm_icon(name) for name in FIREARMS]
     stick = {"name": "Move Stick", "components": [widget((0, 0), (260, 260), (320, 320)),
                                                   {"type": "Image", "color": [1, 1, 1, 0.12]},
                                                   {"type": "Joystick", "handle": ref("HUD/Move Stick/Handle")}],
@@ -331,7 +350,7 @@ def hud():
     points = ["N", "NE", "E", "SE", "S", "SW", "W", "NW"]
     marks = [label("%s %d" % (points[j % 8], j * 45), points[j % 8], [90 * j, 0], [80, 36], 24)
              for j in range(-2, 11)]
-    compass = {"name": "Compass", "components": [widget((0.5, 1), (0, -150), (360, 40)),
+    compass = {"name": "Compass", "components": [widget((0.5, 1), (0, -215), (360, 40)),
                                                  {"type": "Image", "color": [0, 0, 0, 0.35]}],
                "children": [{"name": "Strip", "components": [widget((0.5, 0.5), (0, 0), (720, 36))],
                              "children": marks},
