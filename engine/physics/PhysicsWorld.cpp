@@ -1230,9 +1230,12 @@ void PhysicsWorld::AfterFrameHooks() {
         bool still = b->prevPos == b->curPos && b->prevRot == b->curRot;
         if (ChainVersion(&obj, nullptr) != b->version) continue;  // moved by game code since the step
         if (still) {
-            if (b->childPosesSet) {
+            // At rest the body and its parts are drawn where they are. Written out, since a pose put back
+            // unchanged no longer clears what was drawn in between.
+            if (b->renderPoseSet) {
+                obj.SetRenderPose(std::nullopt);
                 obj.SetSubtreeRenderCorrection(std::nullopt);
-                b->childPosesSet = false;
+                b->renderPoseSet = false;
             }
             continue;
         }
@@ -1244,7 +1247,7 @@ void PhysicsWorld::AfterFrameHooks() {
         // drawn poses are worked out when drawn, so a frame nobody draws (headless) costs one matrix here
         // instead of one per part.
         obj.SetSubtreeRenderCorrection(drawn * glm::inverse(obj.WorldMatrix()));
-        b->childPosesSet = true;
+        b->renderPoseSet = true;
     }
 }
 
