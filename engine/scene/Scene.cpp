@@ -173,8 +173,10 @@ void Scene::ActivateComponent(Component& c) {
 void Scene::DeactivateComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    if (c.slot_ >= 0 && c.slot_ < static_cast<int>(live_.size()) && live_[c.slot_] == &c)
+    if (c.slot_ >= 0 && c.slot_ < static_cast<int>(live_.size()) && live_[c.slot_] == &c) {
         live_[c.slot_] = nullptr;
+        liveHoles_ = true;
+    }
     c.slot_ = -1;
     UnlistHooks(c);
     c.OnDisabled();
@@ -193,7 +195,10 @@ void Scene::UnlistHooks(Component& c) {
     for (int k = 0; k < kHookLists; ++k) {
         int slot = c.hookSlots_[k];
         auto& list = hookLists_[k];
-        if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &c) list[slot] = nullptr;
+        if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &c) {
+            list[slot] = nullptr;
+            liveHoles_ = true;
+        }
         c.hookSlots_[k] = -1;
     }
 }
@@ -403,6 +408,8 @@ void Scene::RunAfterFrameHooks() {
 }
 
 void Scene::CompactLive() {
+    if (!liveHoles_) return;
+    liveHoles_ = false;
     size_t w = 0;
     for (size_t r = 0; r < live_.size(); ++r) {
         Component* c = live_[r];
@@ -442,6 +449,7 @@ void Scene::TransferKeptObjects(Scene& next) {
             Component* c = live_[i];
             if (c && c->object_->IsChildOf(o)) {
                 live_[i] = nullptr;
+                liveHoles_ = true;
                 c->slot_ = static_cast<int>(next.live_.size());
                 next.live_.push_back(c);
                 UnlistHooks(*c);

@@ -160,6 +160,7 @@ private:
     // The live components again, each list holding only those whose type overrides that hook, in the
     // same order: a parked vehicle's many parts with nothing to do each frame are not visited.
     std::vector<Component*> hookLists_[kHookLists];
+    bool liveHoles_ = false;  // a slot of live_ or of a hook list was nulled since the last compaction
     std::vector<Component*> firstFramePending_;
     std::vector<Component*> scratch_;
     struct PendingDestroy {
