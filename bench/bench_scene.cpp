@@ -1,9 +1,9 @@
 // Steady headless frame cost of "Training Range" as the game ships it, and with its target vehicles
-// copied to free spots on the range so there are 4 and 16 times as many. Each copy starts where the
-// shipped target would: cloned right after the load, before the first frame. The range is run for a
-// while first so parked vehicles settle and the loop vehicles are under way; the figure is the median
-// of a few timed runs. Beside it, the physics step alone in the same scene, and the same runtime with no
-// scene at all, for the fixed cost of a frame.
+// copied to free, nearly level spots on the range's ground so there are 4 and 16 times as many. Each copy
+// starts where the shipped target would: cloned right after the load, before the first frame. The range is
+// run for a while first so parked vehicles settle and the loop vehicles are under way; the figure is the
+// median of a few timed runs. Beside it, the physics step alone in the same scene, and the same runtime with
+// no scene at all, for the fixed cost of a frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@
 namespace {
 
 constexpr float kFrame = 0.02f;
-constexpr float kSpacing = 16;         // grid of candidate spots, metres
-constexpr float kClearRadius = 8;      // nothing but the ground within this of a spot
-constexpr float kRouteClearance = 25;  // keep the loop road and the soldiers' beat open
+constexpr float kSpacing = 16;            // grid of candidate spots, metres
+constexpr float kClearRadius = 8;         // nothing but the ground within this of a spot
+constexpr float kRouteClearance = 25;     // keep the loop road and the soldiers' beat open
+constexpr float kDropHeight = 100;        // above the highest hill
+constexpr float kLevelReach = 6;          // the ground is sampled this far round a spot, metres
+constexpr float kLevelTolerance = 0.05f;  // and may rise or fall this much there, metres
 
 struct Range {
     std::unique_ptr<engine::Runtime> rt;
@@ -76,11 +80,28 @@ struct Range {
         std::vector<engine::Vec3> spots;
         for (float x = -280; x <= 280; x += kSpacing)
             for (float z = -280; z <= 280; z += kSpacing) {
-                engine::Vec3 at(x, 0.02f, z);
                 bool open = std::all_of(keepOpen.begin(), keepOpen.end(), [&](engine::Vec3 p) {
                     return std::hypot(p.x - x, p.z - z) > kRouteClearance;
                 });
                 if (!open) continue;
+                // On level ground, as the shipped column stands: the range has hills, and a copy put at
+                // the height of the flat would start inside one and fall through it for ever, or on a
+                // slope roll away and never come to rest.
+                auto groundAt = [&](float gx, float gz) -> std::optional<float> {
+                    auto hit = physics->Raycast(engine::Vec3(gx, kDropHeight, gz), engine::Vec3(0, -1, 0));
+                    if (!hit || !dynamic_cast<engine::TerrainShape*>(hit->shape)) return std::nullopt;
+                    return hit->point.y;
+                };
+                auto ground = groundAt(x, z);
+                if (!ground) continue;
+                bool level = true;
+                for (float dx : {-kLevelReach, 0.0f, kLevelReach})
+                    for (float dz : {-kLevelReach, 0.0f, kLevelReach}) {
+                        auto y = groundAt(x + dx, z + dz);
+                        level = level && y && std::fabs(*y - *ground) <= kLevelTolerance;
+                    }
+                if (!level) continue;
+                engine::Vec3 at(x, *ground + 0.02f, z);
                 auto found = physics->OverlapSphere(at + engine::Vec3(0, kClearRadius, 0), kClearRadius);
                 bool bare = std::all_of(found.begin(), found.end(), [](engine::Shape* s) {
                     return dynamic_cast<engine::TerrainShape*>(s) != nullptr;

@@ -3,6 +3,8 @@
 // its own pass (the drones still count it in their own computation).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -19,6 +21,10 @@ public:
     void Die();
 
     static void Describe(engine::Describer<Jammer>& d);
+
+private:
+    // The layers of every object under a root that carries a drone's script.
+    uint32_t DroneLayers() const;
 };
 
 }  // namespace game

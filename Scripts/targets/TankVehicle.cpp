@@ -171,11 +171,14 @@ void TankVehicle::TurnTurret(float dt) {
     auto held = [&](const char* key) { return input && input->KeyHeld(key); };
     float yawInput = held("Right") ? 1.0f : held("Left") ? -1.0f : 0.0f;
     turretTargetRotation += yawInput * turretSpeed * dt;
+    // A turret or barrel already where it is laid is left alone: writing back the angles it was read
+    // as would move it by their rounding, and every part on it would count as moved.
     if (engine::SceneObject* t = turret.Get()) {
         engine::Vec3 e = t->LocalEulerAngles();
         float k = engine::Clamp(turretDamping * dt, 0.0f, 1.0f);
-        e.y += engine::DeltaAngle(e.y, turretTargetRotation) * k;
-        t->SetLocalEulerAngles(e);
+        float turn = engine::DeltaAngle(e.y, turretTargetRotation) * k;
+        e.y += turn;
+        if (turn != 0) t->SetLocalEulerAngles(e);
     }
     float pitchInput = held("Down") ? -1.0f : held("Up") ? 1.0f : 0.0f;
     barrelTargetRotation -= pitchInput * barrelSpeed * dt;
@@ -184,8 +187,9 @@ void TankVehicle::TurnTurret(float dt) {
         engine::Vec3 e = b->LocalEulerAngles();
         float k = engine::Clamp(barrelDamping * dt, 0.0f, 1.0f);
         float pitch = NormalizeAngle(e.x);
-        e.x = pitch + (barrelTargetRotation - pitch) * k;
-        b->SetLocalEulerAngles(e);
+        float lift = (barrelTargetRotation - pitch) * k;
+        e.x = pitch + lift;
+        if (lift != 0) b->SetLocalEulerAngles(e);
     }
 }
 

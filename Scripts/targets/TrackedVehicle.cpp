@@ -39,9 +39,23 @@ void TrackedVehicle::OnCreated() {
     if (!rb) rb = engine::HandleTo(Object().Get<engine::RigidBody>());
 }
 
+void TrackedVehicle::RestBelts(bool resting) {
+    for (const auto* h : {&trackL, &trackR})
+        if (engine::render::TrackBelt* belt = h->Get()) belt->SetResting(resting);
+}
+
 void TrackedVehicle::OnFrame() {
     engine::RigidBody* body = rb.Get();
     if (!body) return;
+    // A hull asleep stands still, and so does everything hung on it: once a pass has put the belts on
+    // the resting wheels and the belts have been laid along them at a physics step, every later frame
+    // would write the same poses again. Nothing is done until the hull wakes or is moved.
+    bool asleep = body->IsSleeping();
+    if (asleep && restingPass_ && Object().TransformVersion() == restingVersion_) {
+        if (GetRuntime().Clock().physicsSteps > restingStep_) RestBelts(true);
+        return;
+    }
+    RestBelts(false);
     float dt = Time().deltaTime;
     engine::Vec3 forward = Object().Forward();
     auto speedAt = [&](const engine::Handle<engine::SceneObject>& h) {
@@ -67,6 +81,15 @@ void TrackedVehicle::OnFrame() {
         l->SetScrollPosition(l->scrollPosition - duration * vL * dt);
     if (engine::render::TrackBelt* r = trackR.Get())
         r->SetScrollPosition(r->scrollPosition - duration * vR * dt);
+    restingPass_ = asleep;
+    restingVersion_ = Object().TransformVersion();
+    restingStep_ = GetRuntime().Clock().physicsSteps;
+}
+
+void TrackedVehicle::OnDisabled() {
+    // Belts left resting would stay still under a hull that someone else drives.
+    RestBelts(false);
+    restingPass_ = false;
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // scroll. A hull at rest leaves everything still.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/RigidBody.h"
@@ -28,6 +29,7 @@ public:
 
     void OnCreated() override;
     void OnFrame() override;
+    void OnDisabled() override;
 
     static void Describe(engine::Describer<TrackedVehicle>& d) {
         d.Field("rb", &TrackedVehicle::rb)
@@ -48,6 +50,11 @@ public:
 
 private:
     void ShapeBelt(engine::render::TrackBelt* belt, const TransformList& wheels) const;
+    void RestBelts(bool resting);
+    // The last full pass ran with the hull asleep, at this hull transform version and physics step.
+    bool restingPass_ = false;
+    uint64_t restingVersion_ = 0;
+    uint64_t restingStep_ = 0;
 };
 
 }  // namespace game

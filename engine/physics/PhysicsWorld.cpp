@@ -39,16 +39,6 @@ uint64_t ChainVersion(const SceneObject* o, const SceneObject* stop) {
     return v;
 }
 
-// Whether the object carries a rigid body of its own. Compared by registered type, which costs far less
-// than a cast per component on every child of every moving body each frame; RigidBody is never derived
-// from.
-bool CarriesBody(const SceneObject& o) {
-    static const TypeInfo& type = TypeOf<RigidBody>();
-    for (auto& c : o.Components())
-        if (&c->Type() == &type) return true;
-    return false;
-}
-
 btTransform ObjectPose(const SceneObject& o) {
     return ToBt(o.Position(), o.Rotation());
 }
@@ -126,6 +116,7 @@ struct PhysicsWorld::Impl {
     std::vector<ShapeState*> shapeList;
     std::vector<BodyState*> bodyList;
     std::vector<Wheel*> wheels;
+    std::vector<BodyState*> staleBounds;  // bodies whose compound children moved during this Sync
     bool structureDirty = true;
     bool filtersDirty = false;
     double steppedTime = 0;
@@ -176,11 +167,22 @@ struct PhysicsWorld::Impl {
 
     BodyState* FindOwner(Shape& s) {
         if (dynamic_cast<CharacterMover*>(&s)) return nullptr;
-        for (SceneObject* o = &s.Object(); o; o = o->Parent())
-            for (RigidBody* rb : o->GetAll<RigidBody>()) {
-                auto it = bodies.find(rb);
-                if (it != bodies.end()) return it->second.get();
-            }
+        return BodyAbove(s.Object());
+    }
+
+    // The nearest registered body on the object or its parents; with `nearestOnly`, the state of the
+    // nearest body whether registered or not (null when it is not). By registered type rather than a cast
+    // per component: this runs for every wheel and for every shape that moved relative to its body, every
+    // step. RigidBody is never derived from.
+    BodyState* BodyAbove(SceneObject& from, bool nearestOnly = false) {
+        static const TypeInfo& type = TypeOf<RigidBody>();
+        for (SceneObject* o = &from; o; o = o->Parent())
+            for (auto& c : o->Components())
+                if (&c->Type() == &type) {
+                    auto it = bodies.find(static_cast<RigidBody*>(c.get()));
+                    if (it != bodies.end()) return it->second.get();
+                    if (nearestOnly) return nullptr;
+                }
         return nullptr;
     }
 
@@ -437,14 +439,25 @@ struct PhysicsWorld::Impl {
             st->local = ObjectPose(b.body->Object()).inverse() * ShapePose(*shape);
             if (st->childIndex >= 0) {
                 if (b.proxy && b.proxy->compound) {
+                    // The compound's bounds are worked out once for all its moved children, below.
                     b.proxy->compound->updateChildTransform(st->childIndex,
-                                                            b.com.inverse() * st->local * st->inner);
+                                                            b.com.inverse() * st->local * st->inner, false);
+                    if (!b.boundsStale) {
+                        b.boundsStale = true;
+                        staleBounds.push_back(&b);
+                    }
                 } else {
                     b.rebuild = true;
                     structureDirty = true;
                 }
             }
         }
+        for (BodyState* b : staleBounds)
+            if (b->boundsStale) {
+                b->boundsStale = false;
+                if (b->proxy && b->proxy->compound) b->proxy->compound->recalculateLocalAabb();
+            }
+        staleBounds.clear();
         if (structureDirty) RebuildStructure();
 
         for (BodyState* b : bodyList) {
@@ -844,15 +857,19 @@ struct PhysicsWorld::Impl {
         float load;
     };
 
+    // Kept from step to step so a step allocates nothing for its wheels.
+    std::vector<WheelContact> groundedScratch;
+    std::unordered_map<BodyState*, int> perBodyScratch;
+
     void StepWheels(float dt) {
         if (wheels.empty()) return;
-        std::vector<WheelContact> grounded;
-        std::unordered_map<BodyState*, int> perBody;
+        std::vector<WheelContact>& grounded = groundedScratch;
+        std::unordered_map<BodyState*, int>& perBody = perBodyScratch;
+        grounded.clear();
+        perBody.clear();
         for (Wheel* w : wheels) {
             if (!w->IsActiveAndEnabled()) continue;
-            RigidBody* rbc = w->Object().FindInParents<RigidBody>();
-            auto bit = rbc ? bodies.find(rbc) : bodies.end();
-            BodyState* b = bit == bodies.end() ? nullptr : bit->second.get();
+            BodyState* b = BodyAbove(w->Object(), true);
             float I = std::max(1e-3f, 0.5f * w->wheelMass * w->radius * w->radius);
             // Spin: motor, then the wheel's own damping, then the brake, which never reverses it.
             w->spin_ += w->motorTorque / I * dt;
@@ -867,8 +884,13 @@ struct PhysicsWorld::Impl {
             float prevCompression = w->compression_;
             if (b && b->rb && !b->kinematic) {
                 if (w->motorTorque != 0) b->rb->activate(true);
-                // A vehicle asleep on its wheels stays as it was, standing on them.
-                if (!b->rb->isActive()) continue;
+                // A vehicle asleep on its wheels stays as it was, standing on them, and like the body
+                // the wheels stop turning: a wheel left to spin down for ever would keep moving its
+                // mesh, and everything on it, on a vehicle that is parked.
+                if (!b->rb->isActive()) {
+                    w->spin_ = 0;
+                    continue;
+                }
             }
             w->grounded_ = false;
             w->ground_ = nullptr;
@@ -1208,10 +1230,12 @@ void PhysicsWorld::AfterFrameHooks() {
         bool still = b->prevPos == b->curPos && b->prevRot == b->curRot;
         if (ChainVersion(&obj, nullptr) != b->version) continue;  // moved by game code since the step
         if (still) {
-            if (b->childPosesSet) {
-                for (auto& child : obj.Children())
-                    if (!CarriesBody(*child)) child->SetRenderPose(std::nullopt);
-                b->childPosesSet = false;
+            // At rest the body and its parts are drawn where they are. Written out, since a pose put back
+            // unchanged no longer clears what was drawn in between.
+            if (b->renderPoseSet) {
+                obj.SetRenderPose(std::nullopt);
+                obj.SetSubtreeRenderCorrection(std::nullopt);
+                b->renderPoseSet = false;
             }
             continue;
         }
@@ -1219,20 +1243,11 @@ void PhysicsWorld::AfterFrameHooks() {
         Quat q = Slerp(b->prevRot, b->curRot, alpha);
         Mat4 drawn = glm::translate(Mat4(1), p) * glm::mat4_cast(q) * glm::scale(Mat4(1), obj.LossyScale());
         obj.SetRenderPose(drawn);
-        // Children draw relative to the interpolated parent, or they would shake against it.
-        Mat4 correction = drawn * glm::inverse(obj.WorldMatrix());
-        std::vector<SceneObject*> stack;
-        for (auto& c : obj.Children())
-            stack.push_back(c.get());
-        while (!stack.empty()) {
-            SceneObject* c = stack.back();
-            stack.pop_back();
-            if (CarriesBody(*c)) continue;
-            c->SetRenderPose(correction * c->WorldMatrix());
-            for (auto& cc : c->Children())
-                stack.push_back(cc.get());
-        }
-        b->childPosesSet = !obj.Children().empty();
+        // Children draw relative to the interpolated parent, or they would shake against it. Their
+        // drawn poses are worked out when drawn, so a frame nobody draws (headless) costs one matrix here
+        // instead of one per part.
+        obj.SetSubtreeRenderCorrection(drawn * glm::inverse(obj.WorldMatrix()));
+        b->renderPoseSet = true;
     }
 }
 
@@ -1288,6 +1303,7 @@ void PhysicsWorld::Register(RigidBody& body) {
     impl_->bodyList.push_back(st.get());
     impl_->bodies.emplace(&body, std::move(st));
     body.world_ = this;
+    body.Object().SetRenderAnchor(true);
     impl_->structureDirty = true;
 }
 
@@ -1313,6 +1329,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     impl_->bodies.erase(it);
     body.world_ = nullptr;
     body.state_ = nullptr;
+
     impl_->structureDirty = true;
 }
 

@@ -27,10 +27,18 @@ void RigidBody::OnEnabled() {
 
 void RigidBody::OnDisabled() {
     if (world_) world_->Unregister(*this);
+    LeaveDrawing();
 }
 
 void RigidBody::OnDestroyed() {
     if (world_) world_->Unregister(*this);
+    LeaveDrawing();
+}
+
+void RigidBody::LeaveDrawing() {
+    // With the body gone the object moves with its parent again, and so is drawn with it.
+    Object().SetRenderAnchor(false);
+    Object().SetSubtreeRenderCorrection(std::nullopt);
 }
 
 Vec3 RigidBody::Velocity() const {

@@ -75,6 +75,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    void LeaveDrawing();
     PhysicsWorld* world_ = nullptr;
     physics::detail::BodyState* state_ = nullptr;  // null until the world has built the body
     // What game code asked for before the world built the body, or between steps.

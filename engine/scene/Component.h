@@ -44,6 +44,12 @@ public:
     bool IsActiveAndEnabled() const;
     // True once Destroy has been asked for this component or its object.
     bool IsDestroying() const;
+    // A resting component keeps its state, its routines and its place in the hook order, but its
+    // physics-step, every-frame and after-frame hooks are not called until it rests no more. For work
+    // that would only repeat itself while nothing moves, such as the parts of a vehicle asleep on the
+    // ground; whoever puts it to rest wakes it.
+    void SetResting(bool resting) { resting_ = resting; }
+    bool IsResting() const { return resting_; }
     // Where the component stands among the scene's live components, which keep the order they came on
     // in (the order the per-frame hooks run in); -1 when it is not live.
     int LiveOrder() const { return slot_; }
@@ -90,13 +96,15 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // OnCreated has run
-    bool live_ = false;        // OnEnabled ran without a matching OnDisabled
-    bool started_ = false;     // OnFirstFrame has run
-    bool queued_ = false;      // waiting for its first-frame hook
-    bool destroying_ = false;  // destruction requested
-    bool present_ = false;     // in the scene's typed lists (created, object active in the hierarchy)
-    int slot_ = -1;            // index in the scene's list of live components
+    bool created_ = false;             // OnCreated has run
+    bool live_ = false;                // OnEnabled ran without a matching OnDisabled
+    bool started_ = false;             // OnFirstFrame has run
+    bool queued_ = false;              // waiting for its first-frame hook
+    bool destroying_ = false;          // destruction requested
+    bool present_ = false;             // in the scene's typed lists (created, object active in the hierarchy)
+    bool resting_ = false;             // skipped by the per-frame hooks, see SetResting
+    int slot_ = -1;                    // index in the scene's list of live components
+    int hookSlots_[3] = {-1, -1, -1};  // index in the scene's list of each per-frame hook it overrides
 };
 
 }  // namespace engine

@@ -110,6 +110,11 @@ struct MethodInfo {
     size_t arity = 0;
 };
 
+// The per-frame hooks a component type overrides, so the frame loop calls only those that do work.
+namespace hooks {
+constexpr unsigned kPhysicsStep = 1, kFrame = 2, kAfterFrame = 4, kAll = 7;
+}
+
 class TypeInfo {
 public:
     std::string name;
@@ -117,6 +122,7 @@ public:
     std::vector<MethodInfo> methods;
     std::function<std::shared_ptr<Component>()> create;  // set for registered components
     bool described = false;
+    unsigned hooks = hooks::kAll;  // which of the per-frame hooks the type overrides (all, when unknown)
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -137,12 +143,49 @@ concept Describable = requires(Describer<T>& d) {
 std::string Demangle(const char* name);
 }  // namespace detail
 
+namespace detail {
+// Whether T (or a class between it and Component) overrides a hook: the address of a hook that only
+// Component declares is a pointer to a member of Component. A hook T hides from view (declared private)
+// counts as overridden.
+template <class T>
+constexpr bool OverridesPhysicsStep() {
+    if constexpr (requires { &T::OnPhysicsStep; })
+        return !std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool OverridesFrame() {
+    if constexpr (requires { &T::OnFrame; })
+        return !std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr bool OverridesAfterFrame() {
+    if constexpr (requires { &T::OnAfterFrame; })
+        return !std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T>
+constexpr unsigned HooksOf() {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return (OverridesPhysicsStep<T>() ? hooks::kPhysicsStep : 0u) |
+               (OverridesFrame<T>() ? hooks::kFrame : 0u) |
+               (OverridesAfterFrame<T>() ? hooks::kAfterFrame : 0u);
+    else
+        return hooks::kAll;
+}
+}  // namespace detail
+
 // The type table of T, built from T::Describe on first use.
 template <class T>
 TypeInfo& TypeOf() {
     static TypeInfo info = [] {
         TypeInfo t;
         t.name = detail::Demangle(typeid(T).name());
+        t.hooks = detail::HooksOf<T>();
         if constexpr (detail::Describable<T>) {
             Describer<T> d(t);
             T::Describe(d);

@@ -77,8 +77,11 @@ Runtime::~Runtime() {
     routines_.clear();
     scene_.reset();
     // Systems go last to first: later ones may lean on earlier ones.
-    while (!systems_.empty())
+    while (!systems_.empty()) {
+        systemCache_.clear();
         systems_.pop_back();
+    }
+    systemCache_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -88,6 +91,7 @@ Runtime* Runtime::Current() {
 
 void Runtime::AddSystem(std::unique_ptr<System> system) {
     systems_.push_back(std::move(system));
+    systemCache_.clear();
 }
 
 // ---- scenes ----

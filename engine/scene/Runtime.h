@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -113,11 +114,21 @@ public:
     Scene& GetScene() { return *scene_; }
 
     void AddSystem(std::unique_ptr<System> system);
+    // The installed system of type S (or derived from it), or null. Looked up once per type: components
+    // ask for their system every frame.
     template <class S>
     S* GetSystem() const {
+        const void* key = &kSystemKey<S>;
+        for (const auto& [k, found] : systemCache_)
+            if (k == key) return static_cast<S*>(found);
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                found = t;
+                break;
+            }
+        systemCache_.push_back({key, found});
+        return found;
     }
 
     // Loads a scene by name at once (start-up and tests). On failure the current scene stays and the
@@ -187,6 +198,10 @@ private:
     TypeRegistry types_;
     std::unique_ptr<ContentLibrary> content_;
     std::vector<std::unique_ptr<System>> systems_;
+    // GetSystem's answers by type (a null answer too), dropped whenever the systems change.
+    template <class S>
+    static constexpr char kSystemKey = 0;
+    mutable std::vector<std::pair<const void*, void*>> systemCache_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<DelayedCall> calls_;

@@ -162,6 +162,7 @@ void Scene::ActivateComponent(Component& c) {
     c.live_ = true;
     c.slot_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    ListHooks(c);
     if (!c.started_ && !c.queued_) {
         c.queued_ = true;
         firstFramePending_.push_back(&c);
@@ -172,10 +173,34 @@ void Scene::ActivateComponent(Component& c) {
 void Scene::DeactivateComponent(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    if (c.slot_ >= 0 && c.slot_ < static_cast<int>(live_.size()) && live_[c.slot_] == &c)
+    if (c.slot_ >= 0 && c.slot_ < static_cast<int>(live_.size()) && live_[c.slot_] == &c) {
         live_[c.slot_] = nullptr;
+        liveHoles_ = true;
+    }
     c.slot_ = -1;
+    UnlistHooks(c);
     c.OnDisabled();
+}
+
+void Scene::ListHooks(Component& c) {
+    unsigned overridden = c.type_ ? c.type_->hooks : hooks::kAll;
+    for (int k = 0; k < kHookLists; ++k)
+        if (overridden & (1u << k)) {
+            c.hookSlots_[k] = static_cast<int>(hookLists_[k].size());
+            hookLists_[k].push_back(&c);
+        }
+}
+
+void Scene::UnlistHooks(Component& c) {
+    for (int k = 0; k < kHookLists; ++k) {
+        int slot = c.hookSlots_[k];
+        auto& list = hookLists_[k];
+        if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &c) {
+            list[slot] = nullptr;
+            liveHoles_ = true;
+        }
+        c.hookSlots_[k] = -1;
+    }
 }
 
 void Scene::Deactivate(SceneObject& obj) {
@@ -363,26 +388,28 @@ void Scene::RunPendingFirstFrames() {
 }
 
 template <class F>
-void Scene::RunHook(F&& f) {
-    scratch_.assign(live_.begin(), live_.end());
+void Scene::RunHook(HookList list, F&& f) {
+    scratch_.assign(hookLists_[list].begin(), hookLists_[list].end());
     for (Component* c : scratch_) {
         // A hook earlier in this pass may have switched this one off; slots are nulled, never freed
         // mid-frame.
-        if (c && c->live_ && c->started_) f(*c);
+        if (c && c->live_ && c->started_ && !c->resting_) f(*c);
     }
 }
 
 void Scene::RunPhysicsStepHooks() {
-    RunHook([](Component& c) { c.OnPhysicsStep(); });
+    RunHook(kStepHooks, [](Component& c) { c.OnPhysicsStep(); });
 }
 void Scene::RunFrameHooks() {
-    RunHook([](Component& c) { c.OnFrame(); });
+    RunHook(kFrameHooks, [](Component& c) { c.OnFrame(); });
 }
 void Scene::RunAfterFrameHooks() {
-    RunHook([](Component& c) { c.OnAfterFrame(); });
+    RunHook(kAfterFrameHooks, [](Component& c) { c.OnAfterFrame(); });
 }
 
 void Scene::CompactLive() {
+    if (!liveHoles_) return;
+    liveHoles_ = false;
     size_t w = 0;
     for (size_t r = 0; r < live_.size(); ++r) {
         Component* c = live_[r];
@@ -391,6 +418,17 @@ void Scene::CompactLive() {
         live_[w++] = c;
     }
     live_.resize(w);
+    for (int k = 0; k < kHookLists; ++k) {
+        auto& list = hookLists_[k];
+        size_t kept = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c) continue;
+            c->hookSlots_[k] = static_cast<int>(kept);
+            list[kept++] = c;
+        }
+        list.resize(kept);
+    }
 }
 
 void Scene::TransferKeptObjects(Scene& next) {
@@ -411,8 +449,11 @@ void Scene::TransferKeptObjects(Scene& next) {
             Component* c = live_[i];
             if (c && c->object_->IsChildOf(o)) {
                 live_[i] = nullptr;
+                liveHoles_ = true;
                 c->slot_ = static_cast<int>(next.live_.size());
                 next.live_.push_back(c);
+                UnlistHooks(*c);
+                next.ListHooks(*c);
             }
         }
         for (auto it2 = firstFramePending_.begin(); it2 != firstFramePending_.end();) {
@@ -451,6 +492,8 @@ void Scene::TearDown() {
         if (r->scene_ == this) DestroyNow(*r);
     roots_.clear();
     live_.clear();
+    for (auto& list : hookLists_)
+        list.clear();
     firstFramePending_.clear();
     destroyQueue_.clear();
     indexes_.clear();

@@ -121,8 +121,12 @@ private:
     void DestroyNow(SceneObject& obj);
     void DestroyComponentNow(Component& c);
     void CompactLive();
+    // The lists of live components that override the physics-step, every-frame and after-frame hooks.
+    enum HookList { kStepHooks, kFrameHooks, kAfterFrameHooks, kHookLists };
+    void ListHooks(Component& c);
+    void UnlistHooks(Component& c);
     template <class F>
-    void RunHook(F&& f);
+    void RunHook(HookList list, F&& f);
     // The typed lists behind ComponentsOfType: a component joins when it comes on in an active object
     // and leaves when its object goes off or it is destroyed.
     void Present(Component& c);
@@ -153,6 +157,10 @@ private:
     std::vector<std::shared_ptr<SceneObject>> roots_;
     std::vector<SceneObject*> kept_;
     std::vector<Component*> live_;  // null slots are compacted at the end of the frame
+    // The live components again, each list holding only those whose type overrides that hook, in the
+    // same order: a parked vehicle's many parts with nothing to do each frame are not visited.
+    std::vector<Component*> hookLists_[kHookLists];
+    bool liveHoles_ = false;  // a slot of live_ or of a hook list was nulled since the last compaction
     std::vector<Component*> firstFramePending_;
     std::vector<Component*> scratch_;
     struct PendingDestroy {

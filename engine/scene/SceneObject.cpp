@@ -117,15 +117,21 @@ std::string SceneObject::Path() const {
     return p;
 }
 
+// Writing the value already there is no change: the transform version, the cached world poses and the
+// render pose stay, so a parked vehicle whose parts are put back where they stand costs nothing downstream.
 void SceneObject::SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     Touch();
 }
 void SceneObject::SetLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
+    q = glm::normalize(q);
+    if (q == localRotation_) return;
+    localRotation_ = q;
     Touch();
 }
 void SceneObject::SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     Touch();
 }
@@ -160,6 +166,16 @@ void SceneObject::RefreshWorld() const {
     inverseValid_ = false;
 }
 
+Mat4 SceneObject::RenderMatrix() const {
+    if (renderPose_) return *renderPose_;
+    if (!renderAnchor_)
+        for (const SceneObject* p = parent_; p; p = p->parent_) {
+            if (p->subtreeCorrection_) return *p->subtreeCorrection_ * WorldMatrix();
+            if (p->renderAnchor_) break;
+        }
+    return WorldMatrix();
+}
+
 Mat4 SceneObject::WorldMatrix() const {
     RefreshWorld();
     return world_;
@@ -172,8 +188,7 @@ Vec3 SceneObject::Position() const {
 }
 
 void SceneObject::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->WorldToLocal(p) : p;
-    Touch();
+    SetLocalPosition(parent_ ? parent_->WorldToLocal(p) : p);
 }
 
 Quat SceneObject::Rotation() const {
@@ -182,8 +197,7 @@ Quat SceneObject::Rotation() const {
 }
 
 void SceneObject::SetRotation(Quat q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
-    Touch();
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
 void SceneObject::SetPositionAndRotation(Vec3 p, Quat q) {

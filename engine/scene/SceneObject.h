@@ -99,7 +99,14 @@ public:
     // Optional pose drawn instead of the world pose this frame (physics interpolation). Cleared whenever
     // the transform changes.
     void SetRenderPose(std::optional<Mat4> m) { renderPose_ = m; }
-    Mat4 RenderMatrix() const { return renderPose_ ? *renderPose_ : WorldMatrix(); }
+    // Where the subtree draws while this object draws at an interpolated pose: every descendant down to
+    // the next render anchor draws at `correction * its world matrix`, worked out only when asked for.
+    // Cleared with the render pose.
+    void SetSubtreeRenderCorrection(std::optional<Mat4> correction) { subtreeCorrection_ = correction; }
+    // An anchor (an object with a body of its own) draws by its own render pose and stops the
+    // corrections of the objects above it from reaching its subtree.
+    void SetRenderAnchor(bool anchor) { renderAnchor_ = anchor; }
+    Mat4 RenderMatrix() const;
 
     // ---- components ----
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
@@ -163,6 +170,7 @@ private:
     void Touch() {
         ++transformVersion_;
         renderPose_.reset();
+        subtreeCorrection_.reset();
         InvalidateWorld();
     }
     // Drops the cached world pose of this object and its subtree. A valid cache implies a valid cache in
@@ -184,6 +192,8 @@ private:
     Vec3 localScale_{1};
     uint64_t transformVersion_ = 0;
     std::optional<Mat4> renderPose_;
+    std::optional<Mat4> subtreeCorrection_;
+    bool renderAnchor_ = false;
     // World matrix and rotation, computed on first use after a change here or in a parent.
     mutable Mat4 world_{1};
     mutable Quat worldRotation_ = engine::Identity();

@@ -119,6 +119,32 @@ TEST_F(JammerFixture, PassLeavesDronesOutOfRangeAndOtherBodiesAlone) {
     EXPECT_FLOAT_EQ(glitch->scanLineJitter, 0.3f);
 }
 
+TEST_F(JammerFixture, ADroneIsJammedWhicheverLayersItsRootAndItsPartsLieOn) {
+    struct Case {
+        int root, hull;
+    };
+    for (Case c : {Case{0, 9}, Case{9, 0}, Case{12, 12}}) {
+        SceneObject* other = scene().CreateObject("Other Drone");
+        other->SetActive(false);
+        other->SetLayer(c.root);
+        other->SetPosition({0, 0, 10});
+        auto* body = other->Add<RigidBody>();
+        body->isKinematic = true;
+        SceneObject* hull = scene().CreateObject("Hull", other);
+        hull->SetLayer(c.hull);
+        hull->Add<SphereShape>()->radius = 0.3f;
+        auto* script = other->Add<DroneScript>();
+        script->SetEnabled(false);
+        other->SetActive(true);
+        Frame();
+        EXPECT_NEAR(script->distorsionEffect, 0.5f, 1e-5)
+            << "a drone on layer " << c.root << " with its hull on layer " << c.hull
+            << " flew through unjammed";
+        scene().Destroy(other);
+        Frame();
+    }
+}
+
 TEST_F(JammerFixture, DieShowsTheFireAndStopsOnlyTheJammersOwnPass) {
     OnlyTheJammerWrites();
     drone->SetPosition({0, 0, 5});

@@ -274,5 +274,35 @@ TEST_F(BodyTest, RenderPoseLiesBetweenTheLastTwoPhysicsPoses) {
     EXPECT_NEAR(drawnX, physicsX - 0.01f, 1e-3f) << "the body is drawn where physics put it, so it stutters";
 }
 
+TEST_F(BodyTest, PartsOfAnInterpolatedBodyDrawWithItButAPartWithItsOwnBodyDrawsByItself) {
+    RigidBody* rb = FloatingBody(scene(), 1, {0, 0, 0});
+    SceneObject& hull = rb->Object();
+    SceneObject* turret = scene().CreateObject("Turret", &hull);
+    turret->SetLocalPosition({0, 1, 0});
+    SceneObject* barrel = scene().CreateObject("Barrel", turret);
+    barrel->SetLocalPosition({0, 0, 2});
+    // A loose hatch still hanging under the hull, with a body of its own that stands still.
+    SceneObject* hatch = scene().CreateObject("Hatch", &hull);
+    hatch->SetLocalPosition({0, 2, 0});
+    hatch->Add<SphereShape>()->radius = 0.2f;
+    hatch->Add<RigidBody>()->isKinematic = true;
+    rb->SetVelocity({1, 0, 0});
+    runtime.Frame(0.02f);
+    runtime.Frame(0.03f);  // one more step and half a step left over: drawn 0.01 m behind
+    auto drawn = [](SceneObject* o) { return Vec3(o->RenderMatrix()[3]); };
+    float lag = hull.Position().x - drawn(&hull).x;
+    EXPECT_NEAR(lag, 0.01f, 1e-3f);
+    for (SceneObject* part : {turret, barrel})
+        EXPECT_NEAR(glm::length(drawn(part) - (part->Position() - Vec3(lag, 0, 0))), 0, 1e-5f)
+            << part->Name() << " does not ride with the hull it sits on; it shakes against it";
+    EXPECT_EQ(drawn(hatch), hatch->Position()) << "a part with its own body was drawn by the hull's motion";
+
+    rb->SetVelocity({0, 0, 0});
+    runtime.Frame(0.02f);
+    runtime.Frame(0.02f);  // the last two poses are the same: nothing to draw in between
+    for (SceneObject* part : {&hull, turret, barrel})
+        EXPECT_EQ(drawn(part), part->Position()) << part->Name() << " was drawn away from a hull at rest";
+}
+
 }  // namespace
 }  // namespace engine::test

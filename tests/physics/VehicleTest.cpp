@@ -53,6 +53,38 @@ TEST_F(VehicleTest, CarRestsOnItsSuspension) {
     EXPECT_NEAR(p.y, 0.35f, 0.03f) << "the visual wheel should touch the ground";
 }
 
+TEST_F(VehicleTest, ACarAsleepOnItsWheelsHoldsThemStillAndAPushSetsThemRolling) {
+    Ground();
+    SceneObject* car = Vehicle(2, left, right);
+    auto* rb = car->Get<RigidBody>();
+    rb->SetVelocity({0, 0, 0.3f});  // slow enough to be put to sleep while its wheels still roll
+    for (int step = 0; step < 1000 && !rb->IsSleeping(); ++step)
+        StepOnce();
+    ASSERT_TRUE(rb->IsSleeping()) << "the parked car never came to rest";
+    auto poses = [&] {
+        std::vector<std::pair<Vec3, Quat>> out;
+        for (Wheel* w : left) {
+            Vec3 p;
+            Quat q;
+            w->GetWorldPose(p, q);
+            out.push_back({p, q});
+        }
+        return out;
+    };
+    auto before = poses();
+    RunSeconds(1);
+    EXPECT_EQ(left[0]->SpinVelocity(), 0) << "a wheel kept turning under a car at rest";
+    EXPECT_EQ(poses(), before) << "the wheels of a car at rest kept moving";
+
+    float z = car->Position().z;
+    rb->AddForce({0, 0, 2000}, ForceMode::Impulse);  // struck from behind
+    RunSeconds(0.5);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(car->Position().z - z, 0.3f) << "the struck car did not move";
+    for (Wheel* w : left)
+        EXPECT_GT(w->SpinVelocity(), 1) << "the wheels of the struck car did not roll with it";
+}
+
 TEST_F(VehicleTest, CarAcceleratesTurnsAndBrakes) {
     Ground(200);
     SceneObject* car = Vehicle(2, left, right);

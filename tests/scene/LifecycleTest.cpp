@@ -32,6 +32,29 @@ protected:
 
 using Events = std::vector<std::string>;
 
+// Hooks met in other ways than a plain override on the class itself.
+class TurnsEveryFrame : public Component {
+public:
+    void OnFrame() override { Journal().push_back("turner:frame"); }
+};
+class TurretTurner : public TurnsEveryFrame {};  // its every-frame hook comes from its base
+class HiddenStepper : public Component {
+private:
+    void OnPhysicsStep() override { Journal().push_back("hidden:step"); }
+};
+class Idle : public Component {};
+
+class Ticker : public Recorder {
+public:
+    void OnFirstFrame() override { StartRoutine(Tick()); }
+    Routine Tick() {
+        for (;;) {
+            co_await NextFrame();
+            Journal().push_back(label + ":tick");
+        }
+    }
+};
+
 }  // namespace
 
 TEST_F(Lifecycle, HooksRunInFrameOrder) {
@@ -42,6 +65,34 @@ TEST_F(Lifecycle, HooksRunInFrameOrder) {
     rt.RunFrames(2);
     EXPECT_EQ(Take(), (Events{"a:first", "a:step", "a:frame", "a:after", "a:step", "a:frame", "a:after"}))
         << "the first-frame hook comes before the first update, and physics-step hooks before frame hooks";
+}
+
+TEST_F(Lifecycle, InheritedAndHiddenHooksRunInTheOrderTheComponentsCameOn) {
+    MakeRecorder("a");
+    rt.GetScene().CreateObject("Turner")->Add<TurretTurner>();
+    rt.GetScene().CreateObject("Idle")->Add<Idle>();
+    rt.GetScene().CreateObject("Hidden")->Add<HiddenStepper>();
+    MakeRecorder("b");
+    rt.RunFrames(1);
+    Take();
+    rt.RunFrames(1);
+    EXPECT_EQ(Take(), (Events{"a:step", "hidden:step", "b:step", "a:frame", "turner:frame", "b:frame",
+                              "a:after", "b:after"}));
+}
+
+TEST_F(Lifecycle, ARestingComponentSkipsItsHooksButNotItsRoutinesAndKeepsItsPlace) {
+    auto* a = rt.GetScene().CreateObject("A")->Add<Ticker>();
+    a->label = "a";
+    MakeRecorder("b");
+    rt.RunFrames(1);
+    Take();
+    a->SetResting(true);
+    rt.RunFrames(1);
+    EXPECT_EQ(Take(), (Events{"b:step", "b:frame", "a:tick", "b:after"}));
+    a->SetResting(false);
+    rt.RunFrames(1);
+    EXPECT_EQ(Take(), (Events{"a:step", "b:step", "a:frame", "b:frame", "a:tick", "a:after", "b:after"}))
+        << "a component woken from rest lost its hooks or its place before the one added after it";
 }
 
 TEST_F(Lifecycle, InactiveObjectsGetNoHooksUntilActivated) {

@@ -123,6 +123,47 @@ protected:
         return tank;
     }
 
+    // A hull with three road wheels a side, sprockets, idlers and a belt a side over seven nodes, all
+    // turned and laid by the track animation.
+    game::TrackedVehicle* TrackedHull(Vec3 at, bool gravity) {
+        SceneObject* hull = scene().CreateObject("Hull");
+        hull->SetActive(false);
+        hull->SetPosition(at);
+        hull->Add<BoxShape>()->size = {2, 1, 5};
+        body = hull->Add<RigidBody>();
+        body->useGravity = gravity;
+        auto* anim = hull->Add<game::TrackedVehicle>();
+        anim->rb = HandleTo(body);
+        auto make = [&](const std::string& name, Vec3 local) {
+            SceneObject* o = scene().CreateObject(name, hull);
+            o->SetLocalPosition(local);
+            return o;
+        };
+        for (int i = 0; i < 3; ++i) {
+            anim->wheelsL.push_back(make("Wheel L", {-1, 0, 1.5f - 1.5f * i})->Self());
+            anim->wheelsR.push_back(make("Wheel R", {1, 0, 1.5f - 1.5f * i})->Self());
+        }
+        anim->sproketL = make("Sprocket L", {-1, 0.3f, -2.2f})->Self();
+        anim->sproketR = make("Sprocket R", {1, 0.3f, -2.2f})->Self();
+        anim->frontL = make("Idler L", {-1, 0.3f, 2.2f})->Self();
+        anim->frontR = make("Idler R", {1, 0.3f, 2.2f})->Self();
+        SceneObject* link = make("Link", {0, 0, 0});
+        link->SetActive(false);
+        for (auto [side, x] : {std::pair{&anim->trackL, -1.0f}, std::pair{&anim->trackR, 1.0f}}) {
+            SceneObject* beltObject = make("Belt", {0, 0, 0});
+            auto* belt = beltObject->Add<render::TrackBelt>();
+            belt->link = link->Self();
+            belt->spacing = 0.5f;
+            belt->handleLength = 0;
+            for (Vec3 p : {Vec3(x, 0, -1.5f), Vec3(x, 0, 0), Vec3(x, 0, 1.5f), Vec3(x, 0.5f, 2.3f),
+                           Vec3(x, 0.7f, 0), Vec3(x, 0.5f, -2.3f), Vec3(x, 0, -1.5f)})
+                belt->nodes.push_back(make("Node", p)->Self());
+            *side = HandleTo(belt);
+        }
+        hull->SetActive(true);
+        return anim;
+    }
+
     void Hold(const char* key, bool down) {
         input::InputEvent e;
         e.kind = down ? input::InputEventKind::KeyDown : input::InputEventKind::KeyUp;
@@ -462,41 +503,7 @@ TEST_F(DriveScene, ExhaustSmokeStartsThickAndSettlesToTheThrottle) {
 // ---- track animation ----
 
 TEST_F(DriveScene, TrackPartsStayStillAtRestAndMoveWithTheHull) {
-    SceneObject* hull = scene().CreateObject("Hull");
-    hull->SetActive(false);
-    hull->SetPosition({0, 20, 0});
-    hull->Add<BoxShape>()->size = {2, 1, 5};
-    body = hull->Add<RigidBody>();
-    body->useGravity = false;
-    auto* anim = hull->Add<game::TrackedVehicle>();
-    anim->rb = HandleTo(body);
-    auto make = [&](const std::string& name, Vec3 at) {
-        SceneObject* o = scene().CreateObject(name, hull);
-        o->SetLocalPosition(at);
-        return o;
-    };
-    for (int i = 0; i < 3; ++i) {
-        anim->wheelsL.push_back(make("Wheel L", {-1, 0, 1.5f - 1.5f * i})->Self());
-        anim->wheelsR.push_back(make("Wheel R", {1, 0, 1.5f - 1.5f * i})->Self());
-    }
-    anim->sproketL = make("Sprocket L", {-1, 0.3f, -2.2f})->Self();
-    anim->sproketR = make("Sprocket R", {1, 0.3f, -2.2f})->Self();
-    anim->frontL = make("Idler L", {-1, 0.3f, 2.2f})->Self();
-    anim->frontR = make("Idler R", {1, 0.3f, 2.2f})->Self();
-    SceneObject* link = make("Link", {0, 0, 0});
-    link->SetActive(false);
-    for (auto [side, x] : {std::pair{&anim->trackL, -1.0f}, std::pair{&anim->trackR, 1.0f}}) {
-        SceneObject* beltObject = make("Belt", {0, 0, 0});
-        auto* belt = beltObject->Add<render::TrackBelt>();
-        belt->link = link->Self();
-        belt->spacing = 0.5f;
-        belt->handleLength = 0;
-        for (Vec3 p : {Vec3(x, 0, -1.5f), Vec3(x, 0, 0), Vec3(x, 0, 1.5f), Vec3(x, 0.5f, 2.3f),
-                       Vec3(x, 0.7f, 0), Vec3(x, 0.5f, -2.3f), Vec3(x, 0, -1.5f)})
-            belt->nodes.push_back(make("Node", p)->Self());
-        *side = HandleTo(belt);
-    }
-    hull->SetActive(true);
+    game::TrackedVehicle* anim = TrackedHull({0, 20, 0}, false);
     rt.RunFrames(2);
     std::vector<Quat> before;
     for (auto& h : anim->wheelsL)
@@ -520,6 +527,34 @@ TEST_F(DriveScene, TrackPartsStayStillAtRestAndMoveWithTheHull) {
     float expected = std::fmod(glm::degrees(2 / 0.31f), 360.0f);
     EXPECT_NEAR(turned, expected > 180 ? 360 - expected : expected, 3) << "the road wheel did not roll";
     EXPECT_GT(glm::length(anim->trackL->Links()[0]->LocalPosition() - firstLink), 0.5f);
+}
+
+TEST_F(DriveScene, AHullAsleepOnTheGroundKeepsItsTracksStillAndAStrikeSetsThemGoing) {
+    Ground();
+    game::TrackedVehicle* anim = TrackedHull({0, 0.5f, 0}, true);
+    for (int frame = 0; frame < 1000 && !body->IsSleeping(); ++frame)
+        rt.RunFrames(1);
+    ASSERT_TRUE(body->IsSleeping()) << "the hull never came to rest";
+    rt.RunFrames(3);
+    SceneObject* link = anim->trackL->Links()[0].Get();
+    Vec3 linkAtRest = link->LocalPosition();
+    Quat wheelAtRest = anim->wheelsL[0]->LocalRotation();
+    float scrollAtRest = anim->trackL->scrollPosition;
+    rt.RunFrames(50);
+    EXPECT_EQ(link->LocalPosition(), linkAtRest) << "a link moved on a hull asleep";
+    EXPECT_EQ(anim->wheelsL[0]->LocalRotation(), wheelAtRest);
+    EXPECT_EQ(anim->trackL->scrollPosition, scrollAtRest);
+
+    float z = anim->Object().Position().z;
+    body->AddForce({0, 0, 3}, ForceMode::Impulse);  // a blast from behind
+    rt.RunFrames(5);
+    float moved = anim->Object().Position().z - z;
+    ASSERT_GT(moved, 0.05f) << "the struck hull did not move";
+    // The belt scrolls back by as much as the hull went forward, its links with it, and the wheels roll.
+    EXPECT_NEAR(anim->trackL->scrollPosition - scrollAtRest, -moved, 0.03f)
+        << "the belt of the struck hull stood still";
+    EXPECT_GT(glm::length(link->LocalPosition() - linkAtRest), 0.02f) << "the links were not laid again";
+    EXPECT_NE(anim->wheelsL[0]->LocalRotation(), wheelAtRest) << "the road wheels did not roll";
 }
 
 // ---- the Tigr's own damage effects ----

@@ -104,7 +104,8 @@ struct BodyState {
     // The last two poses of the object, for drawing in between.
     Vec3 prevPos{0}, curPos{0};
     Quat prevRot = Identity(), curRot = Identity();
-    bool childPosesSet = false;
+    bool renderPoseSet = false;  // the object (and its parts) drawn between the last two poses
+    bool boundsStale = false;    // compound children moved; the compound's bounds wait for the rest
     Vec3 lockedPos{0};
     // Velocities before the last step's solver, for the relative velocity of new contacts.
     Vec3 preVelocity{0}, preAngularVelocity{0}, preCenter{0};
