@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace engine::input {
 
@@ -15,8 +18,9 @@ std::string Lower(std::string_view s) {
 }
 }  // namespace
 
-int KeyFromName(std::string_view name) {
-    if (name.empty()) return 0;
+namespace {
+
+int LookUpKey(std::string_view name) {
     // A few spellings that content authors reach for besides SDL's own names.
     static const std::pair<const char*, const char*> kAliases[] = {
         {"enter", "Return"},           {"esc", "Escape"},         {"leftshift", "Left Shift"},
@@ -31,6 +35,25 @@ int KeyFromName(std::string_view name) {
         if (lower == alias) lookup = real;
     SDL_Scancode sc = SDL_GetScancodeFromName(lookup.c_str());
     return sc == SDL_SCANCODE_UNKNOWN ? 0 : static_cast<int>(sc);
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+int KeyFromName(std::string_view name) {
+    if (name.empty()) return 0;
+    // Game code asks by name every step (each vehicle reads its drive keys), and SDL's lookup walks its
+    // whole table each time: every thread keeps the answers it has had.
+    thread_local std::unordered_map<std::string, int, NameHash, std::equal_to<>> known;
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    const int code = LookUpKey(name);
+    constexpr size_t kMostRemembered = 512;  // the game's own names; stray text is looked up each time
+    if (known.size() < kMostRemembered) known.emplace(std::string(name), code);
+    return code;
 }
 
 std::string KeyName(int scancode) {
