@@ -1,6 +1,7 @@
 #include "Scripts/multiplayer/TriggerButton.h"
 
 #include "Scripts/multiplayer/SoldierMP.h"
+#include "engine/scene/SceneObject.h"  // the handle codec's Read, which the field table instantiates
 
 namespace game {
 
