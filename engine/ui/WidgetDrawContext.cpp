@@ -15,12 +15,36 @@ uint32_t WidgetDrawContext::Vertex(Vec2 local, Vec2 uv, Vec4 color) {
     return static_cast<uint32_t>(list_.vertices.size() - 1);
 }
 
+const DrawTexture* WidgetDrawContext::LastTexture() const {
+    if (list_.commands.empty()) return nullptr;
+    uint32_t id = list_.commands.back().textureId;
+    for (const DrawTexture* t : list_.textures)
+        if (t->id == id) return t;
+    return nullptr;
+}
+
+const DrawTexture* WidgetDrawContext::ShareWhite(const DrawTexture* texture, Vec2* uvs, int count) const {
+    if (texture) return texture;
+    const DrawTexture* last = LastTexture();
+    if (!last || last->whiteUv.x < 0) return nullptr;
+    for (int k = 0; k < count; ++k)
+        uvs[k] = last->whiteUv;
+    return last;
+}
+
 void WidgetDrawContext::Command(const DrawTexture* texture, uint32_t indexCount) {
     uint32_t id = texture ? texture->id : 0;
-    if (!list_.commands.empty() && list_.commands.back().textureId == id &&
-        list_.commands.back().firstIndex + list_.commands.back().indexCount ==
-            static_cast<uint32_t>(list_.indices.size()) - indexCount) {
-        list_.commands.back().indexCount += indexCount;
+    const uint32_t first = static_cast<uint32_t>(list_.indices.size()) - indexCount;
+    DrawCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
+    const bool follows = last && last->firstIndex + last->indexCount == first;
+    // Plain shapes just drawn in white join a texture that has white of its own: they read it there.
+    if (follows && last->textureId == 0 && id != 0 && texture->whiteUv.x >= 0) {
+        for (uint32_t i = last->firstIndex; i < first; ++i)
+            list_.vertices[list_.indices[i]].uv = texture->whiteUv;
+        last->textureId = id;
+    }
+    if (follows && last->textureId == id) {
+        last->indexCount += indexCount;
     } else {
         DrawCommand c;
         c.textureId = id;
@@ -34,9 +58,11 @@ void WidgetDrawContext::Command(const DrawTexture* texture, uint32_t indexCount)
 
 void WidgetDrawContext::Quad(const Vec2 corners[4], const Vec2 uvs[4], const Vec4 colors[4],
                              const DrawTexture* texture) {
+    Vec2 uv[4] = {uvs[0], uvs[1], uvs[2], uvs[3]};
+    texture = ShareWhite(texture, uv, 4);
     uint32_t i[4];
     for (int k = 0; k < 4; ++k)
-        i[k] = Vertex(corners[k], uvs[k], colors[k] * tint_);
+        i[k] = Vertex(corners[k], uv[k], colors[k] * tint_);
     for (uint32_t v : {i[0], i[1], i[2], i[0], i[2], i[3]})
         list_.indices.push_back(v);
     Command(texture, 6);
@@ -44,8 +70,10 @@ void WidgetDrawContext::Quad(const Vec2 corners[4], const Vec2 uvs[4], const Vec
 
 void WidgetDrawContext::Triangle(const Vec2 corners[3], const Vec2 uvs[3], const Vec4 colors[3],
                                  const DrawTexture* texture) {
+    Vec2 uv[3] = {uvs[0], uvs[1], uvs[2]};
+    texture = ShareWhite(texture, uv, 3);
     for (int k = 0; k < 3; ++k)
-        list_.indices.push_back(Vertex(corners[k], uvs[k], colors[k] * tint_));
+        list_.indices.push_back(Vertex(corners[k], uv[k], colors[k] * tint_));
     Command(texture, 3);
 }
 
