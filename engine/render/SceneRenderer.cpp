@@ -597,7 +597,11 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
+        // Our meshes are closed, so the faces turned to the sun hold the nearest depth on their own; the
+        // far sides would only be rasterised to lose the depth test.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         shadowShader_.Use();
