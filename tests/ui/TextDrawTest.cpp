@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 
 #include "UiFixture.h"
+#include "engine/ui/Image.h"
 
 using namespace uitest;
 
@@ -125,4 +127,45 @@ TEST_F(TextDraw, ImageFillAmountCutsTheQuad) {
     for (auto& v : ui.FrameDrawList().vertices)
         EXPECT_GE(v.position.x, 300 - 0.01f)
             << "a half radial fill runs clockwise from the top: the right half";
+}
+
+// A HUD of plain panels between labels in two sizes is one draw: the glyphs of every size share one atlas
+// page, and the panels read that page where it is opaque white, so they keep exactly their own colour.
+TEST_F(TextDraw, PanelsAndTextInTwoSizesShareOneCommand) {
+    SceneObject* canvas = MakeCanvas();
+    const Vec4 panelColour(0.05f, 0.08f, 0.05f, 0.75f);
+    MakeWidget("Back", canvas, Vec2(100, 100), Vec2(400, 200))->Add<Image>()->color = panelColour;
+    TextLabel* big = MakeWidget("Big", canvas, Vec2(100, 100), Vec2(800, 100))->Add<TextLabel>();
+    big->text = "ALT";
+    big->fontSize = 48;
+    MakeWidget("Bar", canvas, Vec2(100, 300), Vec2(400, 8))->Add<Image>()->color = panelColour;
+    TextLabel* small = MakeWidget("Small", canvas, Vec2(100, 400), Vec2(800, 100))->Add<TextLabel>();
+    small->text = "120.5";
+    small->fontSize = 20;
+    rt.RunFrames(1);
+    const DrawList& list = ui.FrameDrawList();
+    ASSERT_EQ(list.commands.size(), 1u) << "panels and text in two sizes should need a single draw";
+    ASSERT_EQ(list.textures.size(), 1u);
+    const DrawTexture* page = list.textures[0];
+    EXPECT_EQ(list.commands[0].textureId, page->id);
+    // The panels are the quads in the panel colour; each of their corners samples four opaque white texels.
+    int panels = 0;
+    for (size_t i = 0; i + 3 < list.vertices.size(); i += 4) {
+        if (list.vertices[i].color != panelColour) continue;
+        ++panels;
+        for (size_t k = i; k < i + 4; ++k) {
+            Vec2 t = list.vertices[k].uv * Vec2(page->width, page->height);
+            int x = static_cast<int>(std::lround(t.x)), y = static_cast<int>(std::lround(t.y));
+            ASSERT_GE(x, 1);
+            ASSERT_GE(y, 1);
+            for (int dy : {-1, 0})
+                for (int dx : {-1, 0}) {
+                    const uint8_t* p =
+                        &page->pixels[(static_cast<size_t>(y + dy) * page->width + (x + dx)) * 4];
+                    EXPECT_EQ(p[0] + p[1] + p[2] + p[3], 4 * 255)
+                        << "a panel samples a texel that is not opaque white";
+                }
+        }
+    }
+    EXPECT_EQ(panels, 2);
 }
