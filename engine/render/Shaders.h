@@ -4,7 +4,9 @@
 
 namespace engine::render::shaders {
 
-// Every mesh draw is instanced: each copy brings its own model and normal matrices.
+// Every mesh draw is instanced: each copy brings its own model and normal matrices. Texture coordinates
+// and the light-space position are passed on only by the programs that read them: every value handed
+// to the pixels costs the software rasteriser set-up per triangle and interpolation per pixel.
 inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,18 +19,22 @@ uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef SHADOW_TAPS
 out vec4 vLight;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(aNormalMatrix) * aNormal;
     vColor = aColor;
+#ifdef TEXTURED
     vUv = aUv;
+#endif
 #ifdef SHADOW_TAPS
     vLight = uLightViewProj * world;
-#else
-    vLight = vec4(0.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -41,8 +47,12 @@ inline const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
+#ifdef SHADOW_TAPS
 in vec4 vLight;
+#endif
 uniform vec4 uColor;
 uniform int uVertexColors;
 uniform sampler2D uTexture;
