@@ -1,6 +1,7 @@
 #include "engine/ui/WidgetDrawContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Widget.h"
 
@@ -23,24 +24,45 @@ const DrawTexture* WidgetDrawContext::LastTexture() const {
     return nullptr;
 }
 
-const DrawTexture* WidgetDrawContext::ShareWhite(const DrawTexture* texture, Vec2* uvs, int count) const {
-    if (texture) return texture;
-    const DrawTexture* last = LastTexture();
-    if (!last || last->whiteUv.x < 0) return nullptr;
-    for (int k = 0; k < count; ++k)
-        uvs[k] = last->whiteUv;
-    return last;
+namespace {
+// Plain shapes up to this many square pixels read a neighbouring texture's white and join its draw; larger
+// ones (menu panels) keep the 1x1 white texture, whose pixels the software rasteriser fills faster.
+constexpr float kSharedWhiteArea = 64 * 64;
+
+// The area of the triangles indices [first, end) draw.
+float Area(const DrawList& list, uint32_t first, uint32_t end) {
+    float area = 0;
+    for (uint32_t i = first; i + 3 <= end; i += 3) {
+        Vec2 a = list.vertices[list.indices[i]].position, b = list.vertices[list.indices[i + 1]].position,
+             c = list.vertices[list.indices[i + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
 }
+}  // namespace
 
 void WidgetDrawContext::Command(const DrawTexture* texture, uint32_t indexCount) {
-    uint32_t id = texture ? texture->id : 0;
     const uint32_t first = static_cast<uint32_t>(list_.indices.size()) - indexCount;
+    const uint32_t end = static_cast<uint32_t>(list_.indices.size());
     DrawCommand* last = list_.commands.empty() ? nullptr : &list_.commands.back();
     const bool follows = last && last->firstIndex + last->indexCount == first;
-    // Plain shapes just drawn in white join a texture that has white of its own: they read it there.
-    if (follows && last->textureId == 0 && id != 0 && texture->whiteUv.x >= 0) {
-        for (uint32_t i = last->firstIndex; i < first; ++i)
-            list_.vertices[list_.indices[i]].uv = texture->whiteUv;
+    auto toWhite = [&](uint32_t from, uint32_t to, Vec2 white) {
+        for (uint32_t i = from; i < to; ++i)
+            list_.vertices[list_.indices[i]].uv = white;
+    };
+    // A small plain shape after a texture with white of its own reads that white and joins its draw...
+    if (!texture && follows && last->textureId != 0) {
+        const DrawTexture* previous = LastTexture();
+        if (previous && previous->whiteUv.x >= 0 && Area(list_, first, end) <= kSharedWhiteArea) {
+            toWhite(first, end, previous->whiteUv);
+            texture = previous;
+        }
+    }
+    const uint32_t id = texture ? texture->id : 0;
+    // ...and small plain shapes just drawn join the texture that follows them.
+    if (follows && last->textureId == 0 && id != 0 && texture->whiteUv.x >= 0 &&
+        Area(list_, last->firstIndex, first) <= kSharedWhiteArea) {
+        toWhite(last->firstIndex, first, texture->whiteUv);
         last->textureId = id;
     }
     if (follows && last->textureId == id) {
@@ -48,7 +70,7 @@ void WidgetDrawContext::Command(const DrawTexture* texture, uint32_t indexCount)
     } else {
         DrawCommand c;
         c.textureId = id;
-        c.firstIndex = static_cast<uint32_t>(list_.indices.size()) - indexCount;
+        c.firstIndex = first;
         c.indexCount = indexCount;
         list_.commands.push_back(c);
     }
@@ -58,11 +80,9 @@ void WidgetDrawContext::Command(const DrawTexture* texture, uint32_t indexCount)
 
 void WidgetDrawContext::Quad(const Vec2 corners[4], const Vec2 uvs[4], const Vec4 colors[4],
                              const DrawTexture* texture) {
-    Vec2 uv[4] = {uvs[0], uvs[1], uvs[2], uvs[3]};
-    texture = ShareWhite(texture, uv, 4);
     uint32_t i[4];
     for (int k = 0; k < 4; ++k)
-        i[k] = Vertex(corners[k], uv[k], colors[k] * tint_);
+        i[k] = Vertex(corners[k], uvs[k], colors[k] * tint_);
     for (uint32_t v : {i[0], i[1], i[2], i[0], i[2], i[3]})
         list_.indices.push_back(v);
     Command(texture, 6);
@@ -70,10 +90,8 @@ void WidgetDrawContext::Quad(const Vec2 corners[4], const Vec2 uvs[4], const Vec
 
 void WidgetDrawContext::Triangle(const Vec2 corners[3], const Vec2 uvs[3], const Vec4 colors[3],
                                  const DrawTexture* texture) {
-    Vec2 uv[3] = {uvs[0], uvs[1], uvs[2]};
-    texture = ShareWhite(texture, uv, 3);
     for (int k = 0; k < 3; ++k)
-        list_.indices.push_back(Vertex(corners[k], uv[k], colors[k] * tint_));
+        list_.indices.push_back(Vertex(corners[k], uvs[k], colors[k] * tint_));
     Command(texture, 3);
 }
 
