@@ -1,12 +1,16 @@
-// bench_render: the game's own "Training Range" flown with the scripted climb-and-turn input (take-off,
-// climb, a right turn) in a 1280x720 window, at quality levels 0 (the default), 2 and 5 (High), with the
-// software rasteriser on two threads and on every thread of the machine. Each run is a fresh game
-// process, so every level starts the same flight from the pad; the figure is the median of a few runs
-// of the frames drawn between the second and the seventh second of the flight. The last line is the
-// two-thread frame rate at the default quality.
+// bench_render: three of the game's own scenes in a 1280x720 window at quality levels 0 (the default), 2
+// and 5 (High), with the software rasteriser on two threads and on many: "Training Range" flown with the
+// scripted climb-and-turn input (take-off, climb, a right turn), "Mission Village" with its first drone
+// launched from the overview and flown the same way, and the "Menu" over its hangar. Each run is a fresh
+// game process, so every level starts the same flight from the pad; the figure is the median of a few
+// runs of the frames drawn between the second and the seventh second. The last line is the two-thread
+// frame rate at the default quality of the first scene measured (Training Range unless --scene names
+// another).
 //
 // Needs an X display: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
 // (LIBGL_ALWAYS_SOFTWARE=1 is set for the runs unless the environment already says otherwise).
+// `--many N` sets the thread count of the second figure (every hardware thread by default), for a
+// machine whose other cores are busy; `--scene NAME` measures one scene only.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,8 +37,18 @@ constexpr double kFrom = 2, kTo = 7;  // seconds of the flight measured
 constexpr int kRuns = 3;
 constexpr int kLevels[] = {0, 2, 5};
 
+struct BenchScene {
+    const char* name;
+    const char* input;  // the scripted input of the run, or null
+};
+const BenchScene kScenes[] = {
+    {"Training Range", STRIKEFEED_BENCH_FLIGHT},
+    {"Mission Village", STRIKEFEED_BENCH_VILLAGE_FLIGHT},
+    {"Menu", nullptr},
+};
+
 // One run: the game in a window at `level`; prints "frames-per-second draw-calls meshes".
-int Fly(int level) {
+int Fly(const BenchScene& scene, int level) {
     engine::log::SetEchoLevel(engine::LogLevel::Error);
     char dir[] = "/tmp/strikefeed-bench-render-XXXXXX";
     if (!mkdtemp(dir)) return 1;
@@ -52,11 +67,11 @@ int Fly(int level) {
         app::ModuleOptions m;
         m.headless = false;
         m.dataDir = dir;
-        m.inputFile = STRIKEFEED_BENCH_FLIGHT;
+        if (scene.input) m.inputFile = scene.input;
         auto* rs = app::InstallModules(rt, m) ? rt.GetSystem<engine::render::RenderSystem>() : nullptr;
         if (!rs || rs->Headless() || !rs->GetWindow()) {
             std::fprintf(stderr, "bench_render: no window or GL context\n");
-        } else if (rt.LoadSceneNow("Training Range")) {
+        } else if (rt.LoadSceneNow(scene.name)) {
             rs->GetWindow()->SetVsync(false);
             rt.Frame(1.0f / 60);
             rs->SetQualityLevel(level);
@@ -92,9 +107,9 @@ struct Result {
     int drawCalls = 0, meshes = 0;
 };
 
-bool RunChild(const std::string& self, int threads, int level, Result& out) {
-    std::string cmd =
-        "LP_NUM_THREADS=" + std::to_string(threads) + " '" + self + "' --fly " + std::to_string(level);
+bool RunChild(const std::string& self, int threads, int scene, int level, Result& out) {
+    std::string cmd = "LP_NUM_THREADS=" + std::to_string(threads) + " '" + self + "' --fly " +
+                      std::to_string(scene) + " " + std::to_string(level);
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return false;
     char line[256] = {};
@@ -106,7 +121,24 @@ bool RunChild(const std::string& self, int threads, int level, Result& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--fly") == 0) return Fly(std::atoi(argv[2]));
+    constexpr int kSceneCount = static_cast<int>(std::size(kScenes));
+    if (argc == 4 && std::strcmp(argv[1], "--fly") == 0) {
+        int scene = std::atoi(argv[2]);
+        if (scene < 0 || scene >= kSceneCount) return 1;
+        return Fly(kScenes[scene], std::atoi(argv[3]));
+    }
+    int many = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--many") == 0) {
+            many = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--scene") == 0) {
+            only = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "usage: bench_render [--many THREADS] [--scene NAME]\n");
+            return 2;
+        }
+    }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(
             stderr,
@@ -117,32 +149,42 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec) self = argv[0];
-    const int all = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-    double headline = 0;
-    for (int threads : {2, all}) {
-        for (int level : kLevels) {
-            std::vector<Result> runs;
-            for (int r = 0; r < kRuns; ++r) {
-                Result res;
-                if (!RunChild(self, threads, level, res)) {
-                    std::fprintf(stderr, "bench_render: the flight at quality %d on %d threads failed\n",
-                                 level, threads);
-                    return 1;
+    double headline = -1;
+    const char* headlineScene = kScenes[0].name;
+    for (int scene = 0; scene < kSceneCount; ++scene) {
+        if (!only.empty() && only != kScenes[scene].name) continue;
+        for (int threads : {2, many}) {
+            for (int level : kLevels) {
+                std::vector<Result> runs;
+                for (int r = 0; r < kRuns; ++r) {
+                    Result res;
+                    if (!RunChild(self, threads, scene, level, res)) {
+                        std::fprintf(stderr, "bench_render: %s at quality %d on %d threads failed\n",
+                                     kScenes[scene].name, level, threads);
+                        return 1;
+                    }
+                    runs.push_back(res);
                 }
-                runs.push_back(res);
+                std::sort(runs.begin(), runs.end(),
+                          [](const Result& a, const Result& b) { return a.fps < b.fps; });
+                const Result& median = runs[runs.size() / 2];
+                std::printf(
+                    "%s, quality %d, %2d threads: %6.1f frames per second (runs %.1f to %.1f; "
+                    "%d draw calls, %d meshes in the last frame)\n",
+                    kScenes[scene].name, level, threads, median.fps, runs.front().fps, runs.back().fps,
+                    median.drawCalls, median.meshes);
+                std::fflush(stdout);
+                if (headline < 0 && threads == 2 && level == 0) {
+                    headline = median.fps;
+                    headlineScene = kScenes[scene].name;
+                }
             }
-            std::sort(runs.begin(), runs.end(),
-                      [](const Result& a, const Result& b) { return a.fps < b.fps; });
-            const Result& median = runs[runs.size() / 2];
-            std::printf(
-                "Training Range, quality %d, %2d threads: %6.1f frames per second (runs %.1f to %.1f; "
-                "%d draw calls, %d meshes in the last frame)\n",
-                level, threads, median.fps, runs.front().fps, runs.back().fps, median.drawCalls,
-                median.meshes);
-            std::fflush(stdout);
-            if (threads == 2 && level == 0) headline = median.fps;
         }
     }
-    std::printf("Training Range at the default quality on 2 threads: %.1f frames per second\n", headline);
+    if (headline < 0) {
+        std::fprintf(stderr, "bench_render: no scene called %s\n", only.c_str());
+        return 2;
+    }
+    std::printf("%s at the default quality on 2 threads: %.1f frames per second\n", headlineScene, headline);
     return 0;
 }

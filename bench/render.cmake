@@ -4,4 +4,5 @@ target_link_libraries(bench_render PRIVATE strikefeed_app)
 target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(
   bench_render PRIVATE STRIKEFEED_BENCH_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
-                       STRIKEFEED_BENCH_FLIGHT="${CMAKE_SOURCE_DIR}/tests/acceptance/data/climb-and-turn.json")
+                       STRIKEFEED_BENCH_FLIGHT="${CMAKE_SOURCE_DIR}/tests/acceptance/data/climb-and-turn.json"
+                       STRIKEFEED_BENCH_VILLAGE_FLIGHT="${CMAKE_CURRENT_LIST_DIR}/data/village-flight.json")

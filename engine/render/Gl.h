@@ -44,6 +44,7 @@ namespace engine::render::gl {
     X(glDrawArrays, PFNGLDRAWARRAYSPROC)                           \
     X(glDrawBuffers, PFNGLDRAWBUFFERSPROC)                         \
     X(glDrawElements, PFNGLDRAWELEMENTSPROC)                       \
+    X(glDrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC)     \
     X(glEnable, PFNGLENABLEPROC)                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
     X(glFinish, PFNGLFINISHPROC)                                   \
@@ -80,6 +81,7 @@ namespace engine::render::gl {
     X(glUniform4f, PFNGLUNIFORM4FPROC)                             \
     X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)               \
     X(glUseProgram, PFNGLUSEPROGRAMPROC)                           \
+    X(glVertexAttribDivisor, PFNGLVERTEXATTRIBDIVISORPROC)         \
     X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)         \
     X(glViewport, PFNGLVIEWPORTPROC)
 

@@ -8,6 +8,9 @@ struct QualityLevel {
     float resolutionScale = 1;  // of the window's drawable size
     bool shadows = true;
     int shadowMapSize = 2048;  // texels per side
+    // Shadow-map lookups per pixel: 1 filters the four nearest texels, 4 spread over the sun's softness
+    // for a softer edge.
+    int shadowTaps = 4;
     float particleBudget = 1;  // share of each emitter's maxParticles
 
     // The preset for a level; levels outside 0..5 are clamped.

@@ -85,8 +85,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &t);
     for (auto& [k, t] : uiTextures_)
         glDeleteTextures(1, &t.tex);
-    GLuint buffers[] = {cubeVbo_, particleVbo_, uiVbo_, uiIbo_};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {cubeVbo_, particleVbo_, uiVbo_, uiIbo_, instanceVbo_};
+    glDeleteBuffers(5, buffers);
     GLuint vaos[] = {emptyVao_, cubeVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(4, vaos);
     GLuint textures[] = {white_, target_.color, target_.depth, shadowTex_};
@@ -96,9 +96,39 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string* error) {
-    if (!meshShader_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    for (int filter = 0; filter < kShadowFilters; ++filter)
+        for (int textured = 0; textured < 2; ++textured) {
+            std::string defines;
+            if (filter == kOneTap) defines += "#define SHADOW_TAPS 1\n";
+            if (filter == kFourTaps) defines += "#define SHADOW_TAPS 4\n";
+            if (textured) defines += "#define TEXTURED\n";
+            std::string vertex = defines + shaders::kMeshVertex, fragment = defines + shaders::kMeshFragment;
+            MeshProgram& m = meshPrograms_[filter][textured];
+            if (!m.shader.Build("mesh " + std::to_string(filter) + (textured ? " textured" : ""),
+                                vertex.c_str(), fragment.c_str(), error))
+                return false;
+            Shader& sh = m.shader;
+            m.color = sh.Location("uColor");
+            m.vertexColors = sh.Location("uVertexColors");
+            m.emissive = sh.Location("uEmissive");
+            m.unlit = sh.Location("uUnlit");
+            m.viewProj = sh.Location("uViewProj");
+            m.lightViewProj = sh.Location("uLightViewProj");
+            m.sunDirection = sh.Location("uSunDirection");
+            m.sunColor = sh.Location("uSunColor");
+            m.ambient = sh.Location("uAmbient");
+            m.cameraPosition = sh.Location("uCameraPosition");
+            m.fogColor = sh.Location("uFogColor");
+            m.fogRange = sh.Location("uFogRange");
+            m.fog = sh.Location("uFog");
+            m.shadowTexel = sh.Location("uShadowTexel");
+            // The samplers' units never change.
+            sh.Use();
+            sh.Set("uTexture", 0);
+            sh.Set("uShadowMap", 1);
+        }
     if (!shadowShader_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-    if (!skyShader_.Build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment, error)) return false;
+    if (!skyShader_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!particleShader_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
     if (!decalShader_.Build("decal", shaders::kDecalVertex, shaders::kDecalFragment, error)) return false;
@@ -107,6 +137,7 @@ bool SceneRenderer::Init(std::string* error) {
         if (effects & kTear) defines += "#define TEAR\n";
         if (effects & kVignette) defines += "#define VIGNETTE\n";
         if (effects & kGrain) defines += "#define GRAIN\n";
+        if (effects & kSameSize) defines += "#define SAME_SIZE\n";
         std::string fragment = defines + shaders::kPostFragment;
         PostProgram& p = post_[effects];
         if (!p.shader.Build("post " + std::to_string(effects), shaders::kFullscreenVertex, fragment.c_str(),
@@ -121,6 +152,7 @@ bool SceneRenderer::Init(std::string* error) {
         p.drift = p.shader.Location("uDrift");
         p.vignette = p.shader.Location("uVignette");
         p.grain = p.shader.Location("uGrain");
+        p.grainSeed = p.shader.Location("uGrainSeed");
     }
     // A blit cannot write a multisampled window; such a window gets the plain copy program instead.
     GLint samples = 0;
@@ -128,14 +160,7 @@ bool SceneRenderer::Init(std::string* error) {
     glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     blitToWindow_ = samples == 0;
     if (!uiShader_.Build("ui", shaders::kUiVertex, shaders::kUiFragment, error)) return false;
-    meshUniforms_.model = meshShader_.Location("uModel");
-    meshUniforms_.normalMatrix = meshShader_.Location("uNormalMatrix");
-    meshUniforms_.color = meshShader_.Location("uColor");
-    meshUniforms_.vertexColors = meshShader_.Location("uVertexColors");
-    meshUniforms_.emissive = meshShader_.Location("uEmissive");
-    meshUniforms_.unlit = meshShader_.Location("uUnlit");
-    meshUniforms_.hasTexture = meshShader_.Location("uHasTexture");
-    shadowModel_ = shadowShader_.Location("uModel");
+    glGenBuffers(1, &instanceVbo_);
     decalUniforms_.model = decalShader_.Location("uModel");
     decalUniforms_.inverseModel = decalShader_.Location("uInverseModel");
     decalUniforms_.color = decalShader_.Location("uColor");
@@ -225,11 +250,27 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshDa
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 4; a < 12; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    g.instancesAt = ~size_t(0);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh->indices.size());
     g.version = mesh->version;
     g.owner = mesh;
     return &g;
+}
+
+void SceneRenderer::PointInstances(GpuMesh& g, size_t first) {
+    if (g.instancesAt == first) return;
+    g.instancesAt = first;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint column = 0; column < 8; ++column) {
+        size_t offset = first * sizeof(Instance) + column * sizeof(Vec4);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offset));
+    }
 }
 
 void SceneRenderer::PurgeMeshes() {
@@ -365,27 +406,47 @@ void SceneRenderer::DrawUiList(const ui::DrawList& list, const Mat4& proj, bool 
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                  list.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    if (screenSpace) glEnable(GL_SCISSOR_TEST);
+    // Texture and scissor change only between commands that differ; a clip that holds the whole screen
+    // needs no scissor test at all.
+    GLuint bound = 0;
+    bool scissor = false;
+    GLint box[4] = {0, 0, 0, 0};
     for (const ui::DrawCommand& c : list.commands) {
         if (c.indexCount == 0 || static_cast<size_t>(c.firstIndex) + c.indexCount > list.indices.size())
             continue;
         const ui::DrawTexture* tex = nullptr;
         for (const ui::DrawTexture* t : list.textures)
             if (t && t->id == c.textureId) tex = t;
-        glBindTexture(GL_TEXTURE_2D, UiTexture(tex));
+        GLuint name = UiTexture(tex);
+        if (name != bound) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            bound = name;
+        }
         if (screenSpace) {
             // Clip rectangles are top-left based; GL's scissor box starts at the bottom.
             float x0 = std::clamp(c.clip.x, 0.0f, screen.x), y0 = std::clamp(c.clip.y, 0.0f, screen.y);
             float x1 = std::clamp(c.clip.x + c.clip.z, 0.0f, screen.x);
             float y1 = std::clamp(c.clip.y + c.clip.w, 0.0f, screen.y);
-            glScissor(static_cast<GLint>(x0), static_cast<GLint>(screen.y - y1),
-                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            const bool whole = x0 <= 0 && y0 <= 0 && x1 >= screen.x && y1 >= screen.y;
+            if (whole != !scissor) {
+                scissor = !whole;
+                if (scissor)
+                    glEnable(GL_SCISSOR_TEST);
+                else
+                    glDisable(GL_SCISSOR_TEST);
+            }
+            GLint b[4] = {static_cast<GLint>(x0), static_cast<GLint>(screen.y - y1),
+                          static_cast<GLint>(x1 - x0), static_cast<GLint>(y1 - y0)};
+            if (scissor && !std::equal(b, b + 4, box)) {
+                glScissor(b[0], b[1], b[2], b[3]);
+                std::copy(b, b + 4, box);
+            }
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
     }
-    if (screenSpace) glDisable(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
 }
 
@@ -448,6 +509,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     }
     Frustum lightFrustum(lightViewProj);
 
+    const Vec3 viewForward = camRot * Vec3(0, 0, 1);
     std::vector<MeshDraw> draws;
     draws.reserve(views.size());
     for (MeshView* v : views) {
@@ -462,8 +524,68 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         if (!inView && !inShadow) continue;
         GpuMesh* g = Upload(mesh);
         if (!g) continue;
-        draws.push_back({g, model, &m, static_cast<int>(mesh->TriangleCount()), inView, inShadow});
+        GLuint tex = MaterialTexture(m.texture, in.contentDir);
+        draws.push_back({g, model, &m, tex, static_cast<int>(mesh->TriangleCount()), inView, inShadow,
+                         tex != 0, glm::dot(centre - camPos, viewForward)});
     }
+
+    // ---- batches: the copies of one mesh with one material go in one instanced draw ----
+    // The shadow map takes every caster by its mesh alone; the opaque meshes go by mesh and material,
+    // nearest batch first (so the depth test turns hidden pixels away before they are shaded) and the
+    // textured ones last; see-through surfaces one by one, in the scene's order.
+    instances_.clear();
+    std::vector<Batch> shadowBatches, opaque, seeThrough;
+    {
+        std::vector<const MeshDraw*> order;
+        auto group = [&](auto sameBatch, std::vector<Batch>& out) {
+            // Stable by first appearance: equal keys gather behind the first draw that had them.
+            std::vector<std::vector<const MeshDraw*>> groups;
+            std::map<const GpuMesh*, std::vector<size_t>> byMesh;
+            for (const MeshDraw* d : order) {
+                std::vector<size_t>& candidates = byMesh[d->mesh];
+                size_t at = groups.size();
+                for (size_t c : candidates)
+                    if (sameBatch(*groups[c].front(), *d)) at = c;
+                if (at == groups.size()) {
+                    candidates.push_back(at);
+                    groups.emplace_back();
+                }
+                groups[at].push_back(d);
+            }
+            for (const auto& members : groups) {
+                const MeshDraw& f = *members.front();
+                Batch b{f.mesh,         f.material, f.texture, f.textured, instances_.size(),
+                        members.size(), 0,          f.depth};
+                for (const MeshDraw* d : members) {
+                    instances_.push_back({d->model, glm::transpose(glm::inverse(d->model))});
+                    b.triangles += d->triangles;
+                    b.depth = std::min(b.depth, d->depth);
+                }
+                out.push_back(b);
+            }
+        };
+        if (shadows) {
+            for (const MeshDraw& d : draws)
+                if (d.inShadow) order.push_back(&d);
+            group([](const MeshDraw&, const MeshDraw&) { return true; }, shadowBatches);
+        }
+        order.clear();
+        for (const MeshDraw& d : draws)
+            if (d.inView && d.material->color.a >= 0.999f) order.push_back(&d);
+        group([](const MeshDraw& a, const MeshDraw& b) { return *a.material == *b.material; }, opaque);
+        std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) {
+            return a.textured != b.textured ? b.textured : a.depth < b.depth;
+        });
+        for (const MeshDraw& d : draws) {
+            if (!d.inView || d.material->color.a >= 0.999f) continue;
+            seeThrough.push_back(
+                {d.mesh, d.material, d.texture, d.textured, instances_.size(), 1, d.triangles, d.depth});
+            instances_.push_back({d.model, glm::transpose(glm::inverse(d.model))});
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 
     // ---- shadow map ----
     if (shadows) {
@@ -475,17 +597,20 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
+        // Our meshes are closed, so the faces turned to the sun hold the nearest depth on their own; the
+        // far sides would only be rasterised to lose the depth test.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         shadowShader_.Use();
         shadowShader_.Set("uLightViewProj", lightViewProj);
-        for (size_t i = 0; i < draws.size(); ++i) {
-            const MeshDraw& d = draws[i];
-            if (!d.inShadow) continue;
-            Shader::Set(shadowModel_, d.model);
-            glBindVertexArray(d.mesh->vao);
-            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+        for (const Batch& b : shadowBatches) {
+            glBindVertexArray(b.mesh->vao);
+            PointInstances(*b.mesh, b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
             ++stats.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -495,79 +620,84 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     glViewport(0, 0, tw, th);
     glDepthMask(GL_TRUE);
-    glClearColor(atm.fogColor.x, atm.fogColor.y, atm.fogColor.z, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth only: the meshes and then the sky cover every pixel of the colour.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside (left-handed world)
     glCullFace(GL_BACK);
-    meshShader_.Use();
-    meshShader_.Set("uViewProj", viewProj);
-    meshShader_.Set("uLightViewProj", lightViewProj);
-    meshShader_.Set("uSunDirection", sunDir);
-    meshShader_.Set("uSunColor", sunColor);
-    meshShader_.Set("uAmbient", atm.ambientColor);
-    meshShader_.Set("uCameraPosition", camPos);
-    meshShader_.Set("uFogColor", atm.fogColor);
-    meshShader_.Set("uFogRange", Vec2(atm.fogStart, atm.fogEnd));
-    meshShader_.Set("uFog", atm.fog ? 1 : 0);
-    meshShader_.Set("uShadows", shadows ? 1 : 0);
-    meshShader_.Set("uShadowTexel", shadows ? softness / static_cast<float>(in.quality.shadowMapSize) : 0.0f);
-    meshShader_.Set("uTexture", 0);
-    meshShader_.Set("uShadowMap", 1);
+    const ShadowFilter filter = !shadows ? kNoShadows : in.quality.shadowTaps > 1 ? kFourTaps : kOneTap;
+    bool frameSet[2] = {false, false};
+    int current = -1;
+    auto useMesh = [&](bool textured) -> const MeshProgram& {
+        MeshProgram& p = meshPrograms_[filter][textured ? 1 : 0];
+        if (current != (textured ? 1 : 0)) {
+            p.shader.Use();
+            current = textured ? 1 : 0;
+        }
+        if (!frameSet[current]) {
+            frameSet[current] = true;
+            Shader::Set(p.viewProj, viewProj);
+            Shader::Set(p.lightViewProj, lightViewProj);
+            Shader::Set(p.sunDirection, sunDir);
+            Shader::Set(p.sunColor, sunColor);
+            Shader::Set(p.ambient, atm.ambientColor);
+            Shader::Set(p.cameraPosition, camPos);
+            Shader::Set(p.fogColor, atm.fogColor);
+            Shader::Set(p.fogRange, Vec2(atm.fogStart, atm.fogEnd));
+            Shader::Set(p.fog, atm.fog ? 1 : 0);
+            Shader::Set(p.shadowTexel,
+                        shadows ? softness / static_cast<float>(in.quality.shadowMapSize) : 0.0f);
+        }
+        return p;
+    };
+    auto drawBatch = [&](const Batch& b) {
+        const MeshProgram& p = useMesh(b.textured);
+        const Material& m = *b.material;
+        Shader::Set(p.color, m.color);
+        Shader::Set(p.vertexColors, m.vertexColors ? 1 : 0);
+        Shader::Set(p.emissive, m.emissive);
+        Shader::Set(p.unlit, m.unlit ? 1 : 0);
+        if (b.textured) glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindVertexArray(b.mesh->vao);
+        PointInstances(*b.mesh, b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+        stats.meshes += static_cast<int>(b.count);
+        stats.triangles += b.triangles;
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    // Opaque first, then see-through surfaces over them.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            // The sky after the opaque meshes, on the far plane: it shades only the pixels they left.
-            glDepthFunc(GL_LEQUAL);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            skyShader_.Use();
-            skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
-            skyShader_.Set("uTop", atm.skyTopColor);
-            skyShader_.Set("uHorizon", atm.skyHorizonColor);
-            skyShader_.Set("uGround", atm.groundColor);
-            skyShader_.Set("uSunDirection", sunDir);
-            skyShader_.Set("uSunColor", sunColor);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-            glDepthFunc(GL_LESS);
-            glEnable(GL_CULL_FACE);
-            meshShader_.Use();
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        for (size_t i = 0; i < draws.size(); ++i) {
-            const MeshDraw& d = draws[i];
-            bool transparent = d.material->color.a < 0.999f;
-            if (transparent != (pass == 1)) continue;
-            if (!d.inView) continue;
-            const Material& m = *d.material;
-            const MeshUniforms& u = meshUniforms_;
-            Shader::Set(u.model, d.model);
-            Shader::Set(u.normalMatrix, glm::transpose(glm::inverse(d.model)));
-            Shader::Set(u.color, m.color);
-            Shader::Set(u.vertexColors, m.vertexColors ? 1 : 0);
-            Shader::Set(u.emissive, m.emissive);
-            Shader::Set(u.unlit, m.unlit ? 1 : 0);
-            GLuint tex = MaterialTexture(m.texture, in.contentDir);
-            Shader::Set(u.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-            glBindVertexArray(d.mesh->vao);
-            glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats.drawCalls;
-            ++stats.meshes;
-            stats.triangles += d.triangles;
-        }
-    }
+    for (const Batch& b : opaque)
+        drawBatch(b);
+    // The sky after the opaque meshes, on the far plane: it shades only the pixels they left.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    skyShader_.Use();
+    current = -1;
+    skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
+    skyShader_.Set("uViewForward", viewForward);
+    skyShader_.Set("uTop", atm.skyTopColor);
+    skyShader_.Set("uHorizon", atm.skyHorizonColor);
+    skyShader_.Set("uGround", atm.groundColor);
+    skyShader_.Set("uSunDirection", sunDir);
+    skyShader_.Set("uSunColor", sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    // See-through surfaces over both, in the scene's order.
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Batch& b : seeThrough)
+        drawBatch(b);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
@@ -726,7 +856,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, sw, sh);
-        const PostProgram& p = post_[effects];
+        const PostProgram& p = post_[effects | (tw == sw && th == sh ? kSameSize : 0)];
         p.shader.Use();
         Shader::Set(p.scene, 0);
         Shader::Set(p.rows, static_cast<float>(sh));
@@ -739,6 +869,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Shader::Set(p.drift, Vec2(drift * 0.04f, t * 606.11f));
         Shader::Set(p.vignette, vignette);
         Shader::Set(p.grain, grain);
+        Shader::Set(p.grainSeed, static_cast<int>(static_cast<uint32_t>(frame_) * 2654435761u));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, target_.color);
         glBindVertexArray(emptyVao_);

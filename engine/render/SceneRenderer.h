@@ -46,6 +46,7 @@ private:
         GLsizei count = 0;
         uint64_t version = 0;
         std::weak_ptr<const MeshData> owner;
+        size_t instancesAt = ~size_t(0);  // the first instance the VAO's instance attributes point at
     };
     struct GpuTexture {
         GLuint tex = 0;
@@ -60,9 +61,27 @@ private:
         GpuMesh* mesh;
         Mat4 model;
         const struct Material* material;
+        GLuint texture;  // 0: none
         int triangles;
         bool inView;    // seen by the camera
         bool inShadow;  // casts a shadow into the shadow map
+        bool textured;
+        float depth;  // of the bounding sphere's centre along the view direction
+    };
+    // What one copy of a mesh brings to an instanced draw (vertex attributes 4 to 11).
+    struct Instance {
+        Mat4 model;
+        Mat4 normalMatrix;
+    };
+    // Copies of one mesh with one material, drawn in one call from instances [first, first + count).
+    struct Batch {
+        GpuMesh* mesh;
+        const struct Material* material;
+        GLuint texture;
+        bool textured;
+        size_t first, count;
+        int triangles;  // of all its copies
+        float depth;    // of its nearest copy
     };
 
     GpuMesh* Upload(const std::shared_ptr<const MeshData>& mesh);
@@ -73,29 +92,37 @@ private:
     void DrawUiList(const ui::DrawList& list, const Mat4& proj, bool screenSpace, Vec2 screen,
                     FrameStats& stats);
     void PurgeMeshes();
+    // Points the mesh's instance attributes at instance `first` of this frame's instance buffer.
+    void PointInstances(GpuMesh& mesh, size_t first);
 
     // Post-pass programs by the effects they hold; with none on, the target is blitted instead, or
     // copied by program 0 where the window cannot take a blit.
-    enum PostEffect { kTear = 1, kVignette = 2, kGrain = 4, kPostCombinations = 8 };
+    // kSameSize marks a picture as large as the window, read texel for texel.
+    enum PostEffect { kTear = 1, kVignette = 2, kGrain = 4, kSameSize = 8, kPostCombinations = 16 };
     struct PostProgram {
         Shader shader;
         GLint scene = -1, rows = -1, time = -1, jitter = -1, jump = -1, shake = -1, drift = -1, vignette = -1,
-              grain = -1;
+              grain = -1, grainSeed = -1;
     };
-    // Locations of the uniforms the mesh and decal passes set on every draw.
-    struct MeshUniforms {
-        GLint model = -1, normalMatrix = -1, color = -1, vertexColors = -1, emissive = -1, unlit = -1,
-              hasTexture = -1;
+    // A mesh program by its shadow filter (none, one lookup, four) and texture use, with the locations of
+    // the uniforms set on every draw and once a frame.
+    enum ShadowFilter { kNoShadows, kOneTap, kFourTaps, kShadowFilters };
+    struct MeshProgram {
+        Shader shader;
+        GLint color = -1, vertexColors = -1, emissive = -1, unlit = -1;
+        GLint viewProj = -1, lightViewProj = -1, sunDirection = -1, sunColor = -1, ambient = -1,
+              cameraPosition = -1, fogColor = -1, fogRange = -1, fog = -1, shadowTexel = -1;
     };
 
-    Shader meshShader_, shadowShader_, skyShader_, particleShader_, decalShader_, uiShader_;
+    Shader shadowShader_, skyShader_, particleShader_, decalShader_, uiShader_;
     PostProgram post_[kPostCombinations];
-    MeshUniforms meshUniforms_;
+    MeshProgram meshPrograms_[kShadowFilters][2];  // [filter][textured]
     struct DecalUniforms {
         GLint model = -1, inverseModel = -1, color = -1, round = -1, hasTexture = -1;
     } decalUniforms_;
     bool blitToWindow_ = true;
-    GLint shadowModel_ = -1;
+    GLuint instanceVbo_ = 0;
+    std::vector<Instance> instances_;  // this frame's, kept to reuse the allocation
     std::map<const MeshData*, GpuMesh> meshes_;
     std::map<std::string, GLuint> materialTextures_;
     std::map<uint32_t, GpuTexture> uiTextures_;

@@ -4,40 +4,57 @@
 
 namespace engine::render::shaders {
 
+// Every mesh draw is instanced: each copy brings its own model and normal matrices. Texture coordinates
+// and the light-space position are passed on only by the programs that read them: every value handed
+// to the pixels costs the software rasteriser set-up per triangle and interpolation per pixel.
 inline const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat4 aNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef SHADOW_TAPS
 out vec4 vLight;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
+    vNormal = mat3(aNormalMatrix) * aNormal;
     vColor = aColor;
+#ifdef TEXTURED
     vUv = aUv;
+#endif
+#ifdef SHADOW_TAPS
     vLight = uLightViewProj * world;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
+// Built once per shadow filter and texture use (the renderer prepends SHADOW_TAPS 1 or 4 and TEXTURED):
+// the software rasteriser runs both sides of a branch on a uniform for every pixel, so a program holds
+// only the lookups its draws need.
 inline const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
+#ifdef SHADOW_TAPS
 in vec4 vLight;
+#endif
 uniform vec4 uColor;
 uniform int uVertexColors;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uEmissive;
 uniform int uUnlit;
@@ -48,29 +65,38 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uFog;
-uniform int uShadows;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
-    if (uShadows == 0) return 1.0;
+#ifdef SHADOW_TAPS
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uSunDirection), 0.0);
     float bias = 0.0008 + 0.002 * slope;
+#if SHADOW_TAPS == 1
+    // One filtered lookup: the compare filters the four nearest texels itself.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
     float s = 0.0;
     s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, -uShadowTexel), p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, -uShadowTexel), p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, uShadowTexel), p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, uShadowTexel), p.z - bias));
     return s * 0.25;
+#endif
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
     vec4 base = uColor;
     if (uVertexColors != 0) base *= vColor;
-    if (uHasTexture != 0) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 n = normalize(vNormal);
     vec3 lit = base.rgb;
     if (uUnlit == 0) {
@@ -91,9 +117,9 @@ void main() {
 
 inline const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
 )";
 
 inline const char* kShadowFragment = R"(
@@ -112,9 +138,24 @@ void main() {
 }
 )";
 
-inline const char* kSkyFragment = R"(
-in vec2 vUv;
+// The sky's full-screen triangle carries each corner's view ray, scaled to a unit step along the view
+// direction so it interpolates exactly across the screen: a pixel only normalises it.
+inline const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
+uniform vec3 uViewForward;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec3 d = b.xyz / b.w - a.xyz / a.w;
+    vRay = d / dot(d, uViewForward);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -122,12 +163,13 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInverseViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-    vec4 b = uInverseViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(1.0, -dir.y * 8.0));
-    float sun = max(dot(dir, -uSunDirection), 0.0);
-    c += uSunColor * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.15);
+    // The sun's disc (the 600th power) and glow (the 12th) by repeated squaring, cheaper than pow.
+    float s1 = max(dot(dir, -uSunDirection), 0.0);
+    float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    float s512 = s64 * s64 * s64 * s64 * s64 * s64 * s64 * s64;
+    c += uSunColor * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.15);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -221,8 +263,18 @@ uniform float uShake;
 uniform vec2 uDrift;    // amount, time
 uniform float uVignette;
 uniform float uGrain;
+uniform int uGrainSeed;  // a new random pattern every frame
 out vec4 fragColor;
 float Noise(float x, float y) { return fract(sin(dot(vec2(x, y), vec2(12.9898, 78.233))) * 43758.5453); }
+// Uniform in [0, 1) per cell, from integer multiplies alone: a sine per pixel is dear on the software
+// rasteriser.
+float CellNoise(uvec2 q, uint seed) {
+    q *= uvec2(1597334673u, 3812015801u);
+    uint n = (q.x ^ q.y ^ seed) * 1597334673u;
+    n ^= n >> 15;
+    n *= 2246822519u;
+    return float(n >> 8) * (1.0 / 16777216.0);
+}
 void main() {
     float u = vUv.x;
     float v = vUv.y;
@@ -235,6 +287,9 @@ void main() {
     vec4 a = texture(uScene, vec2(fract(u + jitter + shake), jump));
     vec4 b = texture(uScene, vec2(fract(u + jitter + shake + drift), jump));
     vec3 color = vec3(a.r, b.g, a.b);
+#elif defined(SAME_SIZE)
+    // The picture is as large as the window: one texel per pixel, no filtering.
+    vec3 color = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
 #else
     vec3 color = texture(uScene, vUv).rgb;
 #endif
@@ -243,7 +298,8 @@ void main() {
     color *= 1.0 - uVignette * edge;
 #endif
 #ifdef GRAIN
-    color += (Noise(floor(u * uRows * 1.7), floor(v * uRows) + uTime) - 0.5) * uGrain * 0.5;
+    uvec2 cell = uvec2(u * uRows * 1.7, v * uRows);
+    color += (CellNoise(cell, uint(uGrainSeed)) - 0.5) * uGrain * 0.5;
 #endif
     fragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }

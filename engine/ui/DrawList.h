@@ -22,6 +22,8 @@ struct DrawTexture {
     int width = 0, height = 0;
     uint64_t version = 0;
     std::vector<uint8_t> pixels;
+    // Where the texture reads opaque white, so plain-colour shapes can share its draws; negative: nowhere.
+    Vec2 whiteUv{-1};
 };
 
 struct DrawCommand {

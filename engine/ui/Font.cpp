@@ -8,20 +8,13 @@
 
 namespace engine::ui {
 
-namespace {
-constexpr int kPageSize = 512;
-constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding between glyphs
-}  // namespace
-
 struct Font::Size {
     FontMetrics metrics;
     std::map<char32_t, Glyph> glyphs;
-    std::vector<std::unique_ptr<DrawTexture>> pages;
-    int shelfX = 0, shelfY = 0, shelfHeight = 0;
 };
 
-Font::Font(std::string name, FT_Face face, uint32_t* nextTextureId)
-    : name_(std::move(name)), face_(face), nextTextureId_(nextTextureId) {}
+Font::Font(std::string name, FT_Face face, GlyphAtlas* atlas)
+    : name_(std::move(name)), face_(face), atlas_(atlas) {}
 
 Font::~Font() {
     if (face_) FT_Done_Face(face_);
@@ -51,33 +44,6 @@ FontMetrics Font::Metrics(int pixelSize) {
     return SizeFor(std::max(1, pixelSize)).metrics;
 }
 
-bool Font::Pack(Size& s, int w, int h, int& x, int& y, DrawTexture*& page) {
-    if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return false;
-    auto newPage = [&] {
-        auto t = std::make_unique<DrawTexture>();
-        t->id = (*nextTextureId_)++;
-        t->width = t->height = kPageSize;
-        t->pixels.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-        for (size_t i = 0; i < t->pixels.size(); i += 4)
-            t->pixels[i] = t->pixels[i + 1] = t->pixels[i + 2] = 255;
-        s.pages.push_back(std::move(t));
-        s.shelfX = s.shelfY = s.shelfHeight = 0;
-    };
-    if (s.pages.empty()) newPage();
-    if (s.shelfX + w + 2 * kPadding > kPageSize) {
-        s.shelfY += s.shelfHeight;
-        s.shelfX = 0;
-        s.shelfHeight = 0;
-    }
-    if (s.shelfY + h + 2 * kPadding > kPageSize) newPage();
-    x = s.shelfX + kPadding;
-    y = s.shelfY + kPadding;
-    s.shelfX += w + 2 * kPadding;
-    s.shelfHeight = std::max(s.shelfHeight, h + 2 * kPadding);
-    page = s.pages.back().get();
-    return true;
-}
-
 const Glyph& Font::GetGlyph(int pixelSize, char32_t codepoint) {
     pixelSize = std::max(1, pixelSize);
     Size& s = SizeFor(pixelSize);
@@ -95,16 +61,17 @@ const Glyph& Font::GetGlyph(int pixelSize, char32_t codepoint) {
             g.size = Vec2(w, h);
             int x = 0, y = 0;
             DrawTexture* page = nullptr;
-            if (w > 0 && h > 0 && Pack(s, w, h, x, y, page)) {
+            if (w > 0 && h > 0 && atlas_->Pack(w, h, x, y, page)) {
                 for (int row = 0; row < h; ++row)
                     for (int col = 0; col < w; ++col) {
                         uint8_t a = slot->bitmap.buffer[row * slot->bitmap.pitch + col];
-                        page->pixels[(static_cast<size_t>(y + row) * kPageSize + (x + col)) * 4 + 3] = a;
+                        page->pixels[(static_cast<size_t>(y + row) * page->width + (x + col)) * 4 + 3] = a;
                     }
                 ++page->version;
                 g.page = page;
-                g.uvMin = Vec2(static_cast<float>(x) / kPageSize, static_cast<float>(y) / kPageSize);
-                g.uvMax = Vec2(static_cast<float>(x + w) / kPageSize, static_cast<float>(y + h) / kPageSize);
+                const float size = static_cast<float>(page->width);
+                g.uvMin = Vec2(static_cast<float>(x) / size, static_cast<float>(y) / size);
+                g.uvMax = Vec2(static_cast<float>(x + w) / size, static_cast<float>(y + h) / size);
             }
         }
     }

@@ -1,5 +1,5 @@
 // One typeface rasterised with FreeType at the pixel sizes the widgets ask for. Glyphs are packed into
-// atlas pages (white RGBA with coverage in alpha) that the draw list names as textures.
+// the shared atlas's pages (white RGBA with coverage in alpha) that the draw list names as textures.
 #pragma once
 
 #include <map>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/DrawList.h"
+#include "engine/ui/GlyphAtlas.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
@@ -28,8 +29,8 @@ struct FontMetrics {
 
 class Font {
 public:
-    // Takes ownership of the face. `nextTextureId` is shared by every texture the UI makes.
-    Font(std::string name, FT_Face face, uint32_t* nextTextureId);
+    // Takes ownership of the face; packs its glyphs into `atlas`, which outlives it.
+    Font(std::string name, FT_Face face, GlyphAtlas* atlas);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -43,11 +44,10 @@ private:
     struct Size;
     Size& SizeFor(int pixelSize);
     bool Select(int pixelSize);
-    bool Pack(Size& s, int w, int h, int& x, int& y, DrawTexture*& page);
 
     std::string name_;
     FT_Face face_;
-    uint32_t* nextTextureId_;
+    GlyphAtlas* atlas_;
     int selected_ = 0;
     std::map<int, std::unique_ptr<Size>> sizes_;
 };

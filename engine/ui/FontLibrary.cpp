@@ -10,7 +10,7 @@
 namespace engine::ui {
 
 FontLibrary::FontLibrary(std::vector<std::string> searchDirs, uint32_t* nextTextureId)
-    : dirs_(std::move(searchDirs)), nextTextureId_(nextTextureId) {
+    : dirs_(std::move(searchDirs)), atlas_(nextTextureId) {
     if (FT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
         log::Error("FreeType could not start; text will not be drawn");
@@ -33,7 +33,7 @@ Font* FontLibrary::Load(const std::string& name) {
             log::Warning("cannot read the font file " + path);
             continue;
         }
-        auto font = std::make_unique<Font>(name, face, nextTextureId_);
+        auto font = std::make_unique<Font>(name, face, &atlas_);
         Font* raw = font.get();
         fonts_[name] = std::move(font);
         return raw;

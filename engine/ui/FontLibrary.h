@@ -27,7 +27,7 @@ private:
     Font* Load(const std::string& name);
 
     std::vector<std::string> dirs_;
-    uint32_t* nextTextureId_;
+    GlyphAtlas atlas_;
     FT_Library library_ = nullptr;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
     std::map<std::string, bool> missing_;

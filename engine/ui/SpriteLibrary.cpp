@@ -43,6 +43,20 @@ const DrawTexture* SpriteLibrary::Add(const std::string& name, int width, int he
     slot->height = height;
     slot->pixels = std::move(pixels);
     ++slot->version;
+    // The first corner whose four texels are all opaque white, for plain shapes to share the sprite's draws.
+    slot->whiteUv = Vec2(-1);
+    auto white = [&](int x, int y) {
+        const uint8_t* p = &slot->pixels[(static_cast<size_t>(y) * width + x) * 4];
+        return p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+    };
+    if (slot->pixels.size() >= static_cast<size_t>(width) * height * 4)
+        for (int y = 0; y + 1 < height && slot->whiteUv.x < 0; ++y)
+            for (int x = 0; x + 1 < width; ++x)
+                if (white(x, y) && white(x + 1, y) && white(x, y + 1) && white(x + 1, y + 1)) {
+                    slot->whiteUv =
+                        Vec2(static_cast<float>(x + 1) / width, static_cast<float>(y + 1) / height);
+                    break;
+                }
     return slot.get();
 }
 

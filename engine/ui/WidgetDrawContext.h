@@ -1,5 +1,7 @@
 // What a widget part draws with: triangles in the widget's own frame, turned into draw-list vertices
-// (screen pixels, y down) and merged into as few commands as textures and clips allow.
+// (screen pixels, y down) and merged into as few commands as textures and clips allow. Small plain-colour
+// shapes next to a texture with a white texel (the glyph atlas, most sprites) are drawn from that white,
+// so text, lines and small panels share one command.
 #pragma once
 
 #include "engine/ui/DrawList.h"
@@ -33,6 +35,7 @@ public:
 private:
     uint32_t Vertex(Vec2 local, Vec2 uv, Vec4 color);
     void Command(const DrawTexture* texture, uint32_t indexCount);
+    const DrawTexture* LastTexture() const;
 
     UiSystem& ui_;
     DrawList& list_;

@@ -1,12 +1,14 @@
 // Renders a small scene through OpenGL (run under Xvfb with Mesa's software rasteriser) and checks the
 // screenshot's pixels: lit meshes and their shadow, a particle effect, a gradient label from a UI draw
-// list, the glitch effect tearing rows sideways, each post effect only when it is on, and the same picture
-// through an OpenGL ES 3.0 context as through desktop OpenGL.
+// list, the glitch effect tearing rows sideways, each post effect only when it is on, copies of one mesh
+// drawn together, and the same picture through an OpenGL ES 3.0 context as through desktop OpenGL.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
@@ -365,6 +367,36 @@ TEST_F(GlScene, EachPostEffectShowsOnlyItself) {
             EXPECT_GT(rough, 40) << "the grain did not roughen the sky";
         else
             EXPECT_LE(rough, 3) << "the sky is grainy although no grain is on";
+    }
+}
+
+// Copies of one mesh with one material go in one instanced draw, in the shadow map and on screen: each copy
+// still shows at its own place, and a copy whose material differs keeps its own colour.
+TEST_F(GlScene, CopiesOfOneMeshShareOneDrawAndEachShowsInItsOwnPlace) {
+    rt->time.timeScale = 0;
+    Shot("copies-without");
+    const int without = rs->Stats().drawCalls;
+    const Vec4 yellow{0.9f, 0.8f, 0.1f, 1}, cyan{0.1f, 0.8f, 0.8f, 1};
+    const float xs[] = {-6, -4.5f, 0, 4.5f, 6};
+    std::vector<MeshView*> copies;
+    for (float x : xs) {
+        MeshView* m = Box("Copy", {x, 3.2f, -4}, {1, 1, 1}, {1, 1, 1, 1});
+        m->material.color = x == 0 ? cyan : yellow;
+        copies.push_back(m);
+    }
+    Image img = Shot("copies");
+    // One shadow draw for all five (the shadow map ignores colour), one for the yellow four, one for the
+    // cyan one.
+    EXPECT_EQ(rs->Stats().drawCalls, without + 3);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE("copy at x = " + std::to_string(xs[i]));
+        Rgb c = AtWorld(img, copies[i]->Object().Position() + Vec3(0, 0, -0.5f));
+        if (xs[i] == 0) {
+            EXPECT_GT(c.b, c.r + 40) << "the cyan copy lost its own colour";
+        } else {
+            EXPECT_GT(c.r, c.b + 40) << "a yellow copy is missing from its place";
+            EXPECT_GT(c.g, c.b + 40);
+        }
     }
 }
 

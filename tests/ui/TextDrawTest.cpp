@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 
 #include "UiFixture.h"
+#include "engine/ui/Image.h"
 
 using namespace uitest;
 
@@ -125,4 +127,50 @@ TEST_F(TextDraw, ImageFillAmountCutsTheQuad) {
     for (auto& v : ui.FrameDrawList().vertices)
         EXPECT_GE(v.position.x, 300 - 0.01f)
             << "a half radial fill runs clockwise from the top: the right half";
+}
+
+// Small plain shapes between labels in two sizes join the text's draw: the glyphs of every size share one
+// atlas page, and the shapes read that page where it is opaque white, so they keep exactly their own
+// colour. A large panel keeps a plain-white draw of its own, which the software rasteriser fills faster.
+TEST_F(TextDraw, SmallShapesAndTextInTwoSizesShareOneCommand) {
+    SceneObject* canvas = MakeCanvas();
+    const Vec4 panelColour(0.05f, 0.08f, 0.05f, 0.75f), lineColour(0.8f, 1, 0.8f, 1);
+    MakeWidget("Tick", canvas, Vec2(100, 90), Vec2(40, 4))->Add<Image>()->color = lineColour;
+    TextLabel* big = MakeWidget("Big", canvas, Vec2(100, 100), Vec2(800, 100))->Add<TextLabel>();
+    big->text = "ALT";
+    big->fontSize = 48;
+    MakeWidget("Bar", canvas, Vec2(100, 300), Vec2(400, 8))->Add<Image>()->color = lineColour;
+    TextLabel* small = MakeWidget("Small", canvas, Vec2(100, 400), Vec2(800, 100))->Add<TextLabel>();
+    small->text = "120.5";
+    small->fontSize = 20;
+    MakeWidget("Panel", canvas, Vec2(100, 600), Vec2(400, 200))->Add<Image>()->color = panelColour;
+    rt.RunFrames(1);
+    const DrawList& list = ui.FrameDrawList();
+    ASSERT_EQ(list.commands.size(), 2u) << "the tick, the bar and the text in two sizes, then the panel";
+    ASSERT_EQ(list.textures.size(), 1u);
+    const DrawTexture* page = list.textures[0];
+    EXPECT_EQ(list.commands[0].textureId, page->id);
+    EXPECT_EQ(list.commands[1].textureId, 0u) << "the large panel should keep the plain white texture";
+    EXPECT_EQ(list.commands[1].indexCount, 6u);
+    // The small shapes are the quads in the line colour; each of their corners samples four opaque white
+    // texels.
+    int shapes = 0;
+    for (size_t i = 0; i + 3 < list.vertices.size(); i += 4) {
+        if (list.vertices[i].color != lineColour) continue;
+        ++shapes;
+        for (size_t k = i; k < i + 4; ++k) {
+            Vec2 t = list.vertices[k].uv * Vec2(page->width, page->height);
+            int x = static_cast<int>(std::lround(t.x)), y = static_cast<int>(std::lround(t.y));
+            ASSERT_GE(x, 1);
+            ASSERT_GE(y, 1);
+            for (int dy : {-1, 0})
+                for (int dx : {-1, 0}) {
+                    const uint8_t* p =
+                        &page->pixels[(static_cast<size_t>(y + dy) * page->width + (x + dx)) * 4];
+                    EXPECT_EQ(p[0] + p[1] + p[2] + p[3], 4 * 255)
+                        << "a plain shape samples a texel that is not opaque white";
+                }
+        }
+    }
+    EXPECT_EQ(shapes, 2);
 }
