@@ -173,6 +173,23 @@ protected:
         return nullptr;
     }
 
+    // The soldier's own player in the field and the pilot's copy of him once it has arrived (null if not).
+    std::pair<game::SoldierMP*, game::SoldierMP*> SoldierAndCopy(int firearm) {
+        game::SoldierMP* me = SpawnSoldier(firearm);
+        if (!me) return {nullptr, nullptr};
+        const int view = me->PV->viewId;
+        if (!Until([&] { return pilot->Copy(view) != nullptr; })) return {me, nullptr};
+        return {me, pilot->Copy(view)->Get<game::SoldierMP>()};
+    }
+
+    // A key of the soldier's keyboard going down or up.
+    void SoldierKey(const char* name, bool down) {
+        input::InputEvent e;
+        e.kind = down ? input::InputEventKind::KeyDown : input::InputEventKind::KeyUp;
+        e.key = input::KeyFromName(name);
+        input::InputSystem::Of(soldier->rt)->Inject(e);
+    }
+
     rooms_test::TicketSigner signer;
     std::string dir = rooms_test::TempDir("soldier");
     rooms_test::RoomsServer server;
@@ -285,19 +302,13 @@ TEST_F(SoldierMatchTest, AKamikazeBlastKillsAnotherPilotsDroneForOneKillCreditAn
 // round (1 s walking, 0.66 s running) and none standing still.
 TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear) {
     StartMatch();
-    game::SoldierMP* me = SpawnSoldier(0);
+    const auto seen = SoldierAndCopy(0);
+    game::SoldierMP* me = seen.first;
+    game::SoldierMP* copy = seen.second;
     ASSERT_NE(me, nullptr);
-    const int myView = me->PV->viewId;
-    ASSERT_TRUE(Until([&] { return pilot->Copy(myView) != nullptr; }));
-    auto* copy = pilot->Copy(myView)->Get<game::SoldierMP>();
+    ASSERT_NE(copy, nullptr) << "the pilot sees the soldier";
     auto* pace = copy->bodyAnimator.Get();
     ASSERT_NE(pace, nullptr);
-    auto key = [&](const char* name, bool down) {
-        input::InputEvent e;
-        e.kind = down ? input::InputEventKind::KeyDown : input::InputEventKind::KeyUp;
-        e.key = input::KeyFromName(name);
-        input::InputSystem::Of(soldier->rt)->Inject(e);
-    };
     PlayFor(1.0);
     EXPECT_EQ(pace->CurrentState(), "Idle") << "a soldier standing still makes no steps";
     EXPECT_FALSE(copy->isWalkingSound);
@@ -315,7 +326,7 @@ TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pace);
         for (const char* k : c.keys)
-            key(k, true);
+            SoldierKey(k, true);
         PlayFor(1.0, true);  // into the stride
         EXPECT_EQ(pace->CurrentState(), c.pace);
         int steps = 0;
@@ -328,7 +339,7 @@ TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear)
         }
         EXPECT_EQ(steps, c.steps);
         for (const char* k : c.keys)
-            key(k, false);
+            SoldierKey(k, false);
         PlayFor(1.0, true);
         EXPECT_EQ(pace->CurrentState(), "Idle") << "he stopped";
     }
@@ -338,11 +349,11 @@ TEST_F(SoldierMatchTest, ASoldiersCopyKeepsThePaceOfHisStreamForTheOthersToHear)
 // to the crouching height, and both stand again with him.
 TEST_F(SoldierMatchTest, ASoldiersCopyCrouchesAndStandsWithHim) {
     StartMatch();
-    game::SoldierMP* me = SpawnSoldier(0);
+    const auto seen = SoldierAndCopy(0);
+    game::SoldierMP* me = seen.first;
+    game::SoldierMP* copy = seen.second;
     ASSERT_NE(me, nullptr);
-    const int myView = me->PV->viewId;
-    ASSERT_TRUE(Until([&] { return pilot->Copy(myView) != nullptr; }));
-    auto* copy = pilot->Copy(myView)->Get<game::SoldierMP>();
+    ASSERT_NE(copy, nullptr) << "the pilot sees the soldier";
     auto* capsule = copy->Object().Get<CharacterMover>();
     const float standing = capsule->height;
     ASSERT_EQ(standing, me->Object().Get<CharacterMover>()->height);
