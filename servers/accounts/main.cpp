@@ -2,12 +2,17 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -18,16 +23,43 @@
 
 namespace {
 
-httplib::Server* runningServer = nullptr;
+// SIGTERM and SIGINT, which stop the server.
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
 
-void Stop(int) {
-    if (runningServer) runningServer->stop();
+// Serves until a stop signal or the listener ends by itself. The signal is taken by this thread, never a
+// handler: the listener may not have started accepting when it comes (a stop asked for then used to be
+// lost, and the server served on for ever), so the stop waits for it to be running first.
+void ServeUntilStopped(httplib::Server& server) {
+    std::atomic<bool> finished{false};
+    std::thread listener([&] {
+        server.listen_after_bind();
+        finished = true;
+    });
+    const sigset_t stops = StopSignals();
+    const timespec poll{0, 200'000'000};
+    while (!finished) {
+        if (sigtimedwait(&stops, nullptr, &poll) < 0) continue;  // timed out: look again
+        while (!finished && !server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.stop();
+        break;
+    }
+    listener.join();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace accounts;
+    // Every thread the server starts inherits this: only ServeUntilStopped takes the stop signals.
+    const sigset_t stops = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << UsageText();
@@ -126,15 +158,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (listeningSocket >= 0) ::listen(listeningSocket, 1024);
-    runningServer = server.get();
-    std::signal(SIGTERM, Stop);
-    std::signal(SIGINT, Stop);
     std::signal(SIGPIPE, SIG_IGN);
     // The one line a parent process waits for (the game and the tests read the port from it).
     std::printf("strikefeed-accounts listening on %s:%d\n", config.listenHost.c_str(), port);
     std::fflush(stdout);
     engine::log::Info("storage: " + RedactDatabaseUrl(config.DatabaseUrl()));
-    server->listen_after_bind();
-    runningServer = nullptr;
+    ServeUntilStopped(*server);
     return 0;
 }

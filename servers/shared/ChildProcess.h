@@ -102,16 +102,24 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return ExitCode();
     }
-    // Stops a child that still runs (SIGTERM, then waits for it).
+    // Asks a child that still runs to stop (SIGTERM) and waits up to `seconds`: its exit status, or -1 if
+    // it runs on.
+    int Terminate(double seconds) {
+        if (pid_ <= 0 || ExitCode() >= 0) return code_;
+        kill(pid_, SIGTERM);
+        return Wait(seconds);
+    }
+    // Stops a child that still runs: SIGTERM, and SIGKILL for one that has not ended ten seconds later,
+    // so a hung child never hangs its parent too.
     void Stop() {
         if (out_ >= 0) close(out_);
         out_ = -1;
         if (pid_ <= 0) return;
-        if (ExitCode() < 0) {
-            kill(pid_, SIGTERM);
+        if (Terminate(10) < 0) {
+            kill(pid_, SIGKILL);
             int status = 0;
             waitpid(pid_, &status, 0);
-            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + SIGTERM;
+            code_ = 128 + SIGKILL;
         }
         pid_ = -1;
     }
@@ -165,6 +173,7 @@ public:
     bool Running() { return child_.Running(); }
     std::string Log() const { return ReadWholeFile(logFile_); }
     void Stop() { child_.Stop(); }
+    int Terminate(double seconds) { return child_.Terminate(seconds); }
 
 private:
     std::string logFile_;

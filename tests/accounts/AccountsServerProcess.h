@@ -20,6 +20,8 @@ public:
     int Pid() const { return server_.Pid(); }
     std::string Log() const { return server_.Log(); }
     void Stop() { server_.Stop(); }
+    // SIGTERM, then up to `seconds` for it to end: its exit status, or -1 if it serves on.
+    int Terminate(double seconds) { return server_.Terminate(seconds); }
 
 private:
     static std::vector<std::string> WithListen(std::vector<std::string> flags) {

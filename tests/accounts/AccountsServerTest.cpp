@@ -428,6 +428,20 @@ TEST(AccountsServerCommandLine, RefusesToServeOffLoopbackWithoutTlsAndExplainsFl
     }
 }
 
+// A stop signal that comes the moment the server has said where it listens, before it is accepting
+// connections, still stops it (it used to be lost, and the server served on for ever).
+TEST(AccountsServerCommandLine, AStopSignalRightAfterStartingEndsTheServer) {
+    auto dir = std::filesystem::temp_directory_path() / ("sf-accounts-stop-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        testing_support::AccountsServerProcess server({"--data-dir", dir.string()},
+                                                      (dir / "log.txt").string());
+        EXPECT_EQ(server.Terminate(20), 0) << server.Log();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
