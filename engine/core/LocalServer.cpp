@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace engine {
 
@@ -81,9 +82,19 @@ LocalServer StartLocalServer(const std::vector<std::string>& args, const std::st
 
 void StopLocalServer(int& pid) {
     if (pid <= 0) return;
-    kill(static_cast<pid_t>(pid), SIGTERM);
+    const pid_t child = static_cast<pid_t>(pid);
+    kill(child, SIGTERM);
+    // A server that does not end by itself soon is ended: leaving the game must not hang on it.
     int status = 0;
-    waitpid(static_cast<pid_t>(pid), &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     pid = -1;
 }
 

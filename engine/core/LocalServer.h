@@ -22,7 +22,8 @@ struct LocalServer {
 LocalServer StartLocalServer(const std::vector<std::string>& args, const std::string& logFile,
                              double seconds);
 
-// Stops a started server (SIGTERM, then waits for it) and sets `pid` to -1; nothing for -1.
+// Stops a started server (SIGTERM, and SIGKILL if it has not ended 5 s later) and sets `pid` to -1;
+// nothing for -1.
 void StopLocalServer(int& pid);
 
 }  // namespace engine
