@@ -133,7 +133,13 @@ TEST(FreeplayLoop, FreePlayFromTheMenuStrikesUntilThePoolIsEmptyAndTheDebriefPay
             Tap(game, "/Observation Drone/HUD/Choose Drone Button");
         Tap(game, "/Main Camera/Overview HUD/Launch Button");
         auto* drone = game.Scene().FindComponent<game::DroneScript>();
-        ASSERT_TRUE(drone) << "LAUNCH put no drone in the air";
+        if (!drone) {
+            // A drone that touches a vehicle goes off at once, so a target driving past the pad can take it
+            // the moment it is launched; the first launch, with every target at its start, must fly.
+            ASSERT_GT(strikes, 0) << "LAUNCH put no drone in the air";
+            ++strikes;
+            continue;
+        }
         drone->Object().SetPosition(AimPoint(*target) + Vec3(0, 9, 0));
         drone->Object().SetRotation(engine::QuatFromEuler(Vec3(90, 0, 0)));
         engine::input::InputEvent e;

@@ -92,10 +92,18 @@ bool RunFramesUntil(engine::Runtime& rt, Done done, double seconds = 10) {
     return true;
 }
 
-// Runs frames until the runtime shows scene `name` (false after `seconds` of real time).
+// Runs frames until the runtime shows scene `name` and has finished loading it (false after `seconds` of
+// real time).
 inline bool WaitForScene(engine::Runtime& rt, const std::string& name, double seconds = 10) {
+    // A background load shows its scene before it is done (its navigation may still be on the way, under
+    // the loading screen): the scene counts once its load has finished too.
     return RunFramesUntil(
-        rt, [&] { return rt.GetScene().Name() == name; }, seconds);
+        rt,
+        [&] {
+            auto load = rt.LatestBackgroundLoad();
+            return rt.GetScene().Name() == name && (!load || load->done);
+        },
+        seconds);
 }
 
 }  // namespace game_test
