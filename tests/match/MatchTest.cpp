@@ -92,6 +92,24 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
 
+    // `host` makes the room and loads the match for it, with this client not yet in it.
+    void HostedBy(Player& host) {
+        host->CreateRoom(kRoom, {});
+        ASSERT_TRUE(Until([&] { return host->InRoom(); }));
+        host->LoadSceneForRoom("Multiplayer 1");
+    }
+
+    // This client joins the room another made and follows it into the match.
+    void JoinHostedMatch() {
+        Client().Connect("eu");
+        ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
+        Client().JoinRoom(kRoom);
+        ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
+        rt.RunFrames(2);
+        manager = game::FindGameManager(rt.GetScene());
+        ASSERT_NE(manager, nullptr);
+    }
+
     void Join(Player& p) {
         p->JoinRoom(kRoom);
         ASSERT_TRUE(Until([&] { return p->InRoom(); })) << p->Nickname();
@@ -318,16 +336,8 @@ TEST_F(MatchTest, TheMastersCountdownEndsTheMatchForEveryPlayerWithResultsStored
 
 TEST_F(MatchTest, WhenTheMasterLeavesTheNewMasterKeepsCountingDown) {
     Player& hawk = Other("hawk");
-    hawk->CreateRoom(kRoom, {});
-    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
-    hawk->LoadSceneForRoom("Multiplayer 1");
-    Client().Connect("eu");
-    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
-    Client().JoinRoom(kRoom);
-    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
-    rt.RunFrames(2);
-    manager = game::FindGameManager(rt.GetScene());
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NO_FATAL_FAILURE(HostedBy(hawk));
+    ASSERT_NO_FATAL_FAILURE(JoinHostedMatch());
     manager->SelectDrone();
     SceneObject* drone = SpawnOwnDrone("KAMIKAZE", 0);
     ASSERT_NE(drone, nullptr);
@@ -550,17 +560,9 @@ TEST_F(MatchTest, TheNetworkedKamikazeGoesOffOnItsOwnersClientOnlyAndOnlyShowsIt
 
 TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
     Player& hawk = Other("hawk");
-    hawk->CreateRoom(kRoom, {});
-    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
-    hawk->LoadSceneForRoom("Multiplayer 1");
+    ASSERT_NO_FATAL_FAILURE(HostedBy(hawk));
     RemoteDrone(hawk, 0, 0);
-    Client().Connect("eu");
-    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
-    Client().JoinRoom(kRoom);
-    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
-    rt.RunFrames(2);
-    manager = game::FindGameManager(rt.GetScene());
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NO_FATAL_FAILURE(JoinHostedMatch());
     EXPECT_EQ(manager->Drones.size(), 1u);
     EXPECT_TRUE(manager->isHuman);
     EXPECT_FALSE(manager->teamSelection_menu->ActiveSelf()) << "no choice to make";
@@ -571,16 +573,8 @@ TEST_F(MatchTest, ANewcomerToAMatchWithMoreDronesThanSoldiersIsMadeASoldier) {
 
 TEST_F(MatchTest, ThePickByNumbersFollowsObjectsThatArriveAfterTheFirstFrameUntilThePlayerChooses) {
     Player& hawk = Other("hawk");
-    hawk->CreateRoom(kRoom, {});
-    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
-    hawk->LoadSceneForRoom("Multiplayer 1");
-    Client().Connect("eu");
-    ASSERT_TRUE(Until([&] { return Client().State() == net::ClientState::Connected; }));
-    Client().JoinRoom(kRoom);
-    ASSERT_TRUE(game_test::WaitForScene(rt, "Multiplayer 1"));
-    rt.RunFrames(2);
-    manager = game::FindGameManager(rt.GetScene());
-    ASSERT_NE(manager, nullptr);
+    ASSERT_NO_FATAL_FAILURE(HostedBy(hawk));
+    ASSERT_NO_FATAL_FAILURE(JoinHostedMatch());
     EXPECT_TRUE(manager->teamSelection_menu->ActiveSelf()) << "an empty match: the player chooses";
 
     // hawk's drone reaches this client only now: the newcomer is on the smaller side, without a choice.
@@ -600,9 +594,7 @@ TEST_F(MatchTest, ThePickByNumbersFollowsObjectsThatArriveAfterTheFirstFrameUnti
 
 TEST_F(MatchTest, ALateJoinerSeesEveryDroneAsItIsNow) {
     Player& hawk = Other("hawk");
-    hawk->CreateRoom(kRoom, {});
-    ASSERT_TRUE(Until([&] { return hawk->InRoom(); }));
-    hawk->LoadSceneForRoom("Multiplayer 1");
+    ASSERT_NO_FATAL_FAILURE(HostedBy(hawk));
     // hawk's drone: set up as a bomber with RKG-3s, then a launcher with AT4s, with two kills and a hit.
     const uint32_t view = RemoteDrone(hawk, 1, 2);
     hawk->SendCall(view, "SyncKills", net::CallRecipients::EveryoneAndLateJoiners, {});
