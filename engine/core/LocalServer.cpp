@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +27,14 @@ LocalServer StartLocalServer(const std::vector<std::string>& args, const std::st
     LocalServer server;
     int out[2];
     if (args.empty() || pipe2(out, O_CLOEXEC) != 0) return server;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A game that is killed outright takes its server with it instead of leaving it serving. (The
+        // signal comes when the starting thread ends: the service clients start their servers from their
+        // own long-lived threads, which end only as the game does.)
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         int logFd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (logFd >= 0) dup2(logFd, STDERR_FILENO);

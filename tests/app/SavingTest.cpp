@@ -240,6 +240,22 @@ TEST(Saving, ASecondStopSignalEndsAGameThatHasNotStoppedYet) {
     // Whichever of the two the game is handed first is noted; the other ends it with the default action.
     ASSERT_TRUE(WIFSIGNALED(*status)) << "the second signal was handled instead of ending the game at once";
     EXPECT_TRUE(WTERMSIG(*status) == SIGTERM || WTERMSIG(*status) == SIGINT) << WTERMSIG(*status);
+    // The accounts server the menu started for this data folder goes with the game.
+    const std::string data = (dir.Path() / "data").string();
+    auto serving = [&] {
+        std::error_code ec;
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            std::ifstream in(it->path() / "cmdline");
+            std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (line.find("strikefeed-accounts") != std::string::npos && line.find(data) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (serving() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(serving()) << "the game's accounts server outlived it";
 }
 
 TEST(Saving, AnUnwritableDataDirectoryIsLoggedOnceAndTheRunEndsNormally) {
