@@ -52,6 +52,15 @@ void SetFloat(const SoldierMP::Animator& a, const std::string& name, float value
     if (auto* anim = a.Get()) anim->SetFloat(name, value);
 }
 
+// What an animation player's paces go by: the stride (walking 0.5, running 1), crouching, on the ground.
+void SetPace(const SoldierMP::Animator& a, float stride, bool crouch, bool grounded) {
+    if (auto* anim = a.Get()) {
+        anim->SetFloat("Stride", stride);
+        anim->SetBool("Crouch", crouch);
+        anim->SetBool("Grounded", grounded);
+    }
+}
+
 engine::input::InputSystem* Input(engine::Runtime& rt) {
     return engine::input::InputSystem::Of(rt);
 }
@@ -370,11 +379,7 @@ void SoldierMP::Animate(float x, float y) {
     SetFloat(bodyAnimator, "Y", currentY);
     SetFloat(cameraAnimator, "Y", std::fabs(currentY));
     // The footsteps' pace, sideways steps included, and whether they land on anything.
-    SetFloat(cameraAnimator, "Stride", std::max(std::fabs(currentX), std::fabs(currentY)));
-    if (auto* anim = cameraAnimator.Get()) {
-        anim->SetBool("Crouch", isCrouching);
-        anim->SetBool("Grounded", isGrounded);
-    }
+    SetPace(cameraAnimator, std::max(std::fabs(currentX), std::fabs(currentY)), isCrouching, isGrounded);
 }
 
 // A copy's body keeps the pace its owner's stream shows: the stride the owner's own input would give at
@@ -391,11 +396,7 @@ void SoldierMP::FollowCopyPace() {
     }
     lastCopyPosition_ = at;
     copyPositionKnown_ = true;
-    SetFloat(bodyAnimator, "Stride", runSpeed > 0 ? copySpeed_ / runSpeed : 0.0f);
-    if (auto* anim = bodyAnimator.Get()) {
-        anim->SetBool("Crouch", isCrouching);
-        anim->SetBool("Grounded", true);
-    }
+    SetPace(bodyAnimator, runSpeed > 0 ? copySpeed_ / runSpeed : 0.0f, isCrouching, true);
 }
 
 // The compass strip runs on past both ends of its window: only the marks inside it show.
@@ -515,14 +516,20 @@ engine::Routine SoldierMP::CrouchRoutine(bool crouch) {
             holder->SetLocalPosition(holder->LocalPosition() + (cameraAt - holder->LocalPosition()) * f);
         co_await engine::NextFrame();
     }
+    crouchRoutine_ = 0;
+    SettlePose(crouch);
+}
+
+// The capsule and the eyes at the crouching or the standing pose at once, the transition over.
+void SoldierMP::SettlePose(bool crouch) {
     if (auto* cc = characterController.Get()) {
-        cc->height = height;
-        cc->center = centre;
+        cc->height = crouch ? crouchHeight : originalHeight;
+        cc->center = crouch ? crouchCenter : originalCenter;
     }
-    if (SceneObject* holder = cameraHolder.Get()) holder->SetLocalPosition(cameraAt);
+    if (SceneObject* holder = cameraHolder.Get())
+        holder->SetLocalPosition(crouch ? crouchCameraPosition : originalCameraPosition);
     crouchingPaused = false;
     isCrouching = crouch;
-    crouchRoutine_ = 0;
 }
 
 void SoldierMP::Crouching() {
@@ -705,13 +712,8 @@ void SoldierMP::Respawn() {
     // He comes back standing, whatever pose he died in, on every client.
     if (crouchRoutine_) StopRoutine(crouchRoutine_);
     crouchRoutine_ = 0;
-    isCrouching = crouchingPaused = false;
-    if (auto* cc = characterController.Get()) {
-        cc->height = originalHeight;
-        cc->center = originalCenter;
-        cc->SetEnabled(true);
-    }
-    if (SceneObject* holder = cameraHolder.Get()) holder->SetLocalPosition(originalCameraPosition);
+    SettlePose(false);
+    if (auto* cc = characterController.Get()) cc->SetEnabled(true);
     if (auto* body = bodyAnimator.Get()) {
         body->SetEnabled(true);
         body->Play("Idle");

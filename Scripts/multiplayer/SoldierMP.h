@@ -166,6 +166,7 @@ private:
     void ShowCompassWindow(engine::ui::Widget& strip);
     bool DoJump(bool tellOthers);
     void StartCrouch(bool crouch);
+    void SettlePose(bool crouch);
     void SetCollidersLayer(int layer);
     uint32_t GroundMask() const;
     engine::Routine CrouchRoutine(bool crouch);
