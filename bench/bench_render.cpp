@@ -5,12 +5,14 @@
 // game process, so every level starts the same flight from the pad; the figure is the median of a few
 // runs of the frames drawn between the second and the seventh second. The last line is the two-thread
 // frame rate at the default quality of the first scene measured (Training Range unless --scene names
-// another).
+// another). `--all` adds every other scene a player enters: the other missions and free play flown like
+// the village, the dropper missions started from their briefing and climbed, the match map over its
+// overview (no room joined) and the vehicle range from its first seat.
 //
 // Needs an X display: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
 // (LIBGL_ALWAYS_SOFTWARE=1 is set for the runs unless the environment already says otherwise).
 // `--many N` sets the thread count of the second figure (every hardware thread by default), for a
-// machine whose other cores are busy; `--scene NAME` measures one scene only.
+// machine whose other cores are busy; `--scene NAME` measures one scene only (any of `--all`'s).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -40,14 +42,23 @@ constexpr int kLevels[] = {0, 2, 5};
 struct BenchScene {
     const char* name;
     const char* input;  // the scripted input of the run, or null
+    bool always;        // measured without --all
 };
 const BenchScene kScenes[] = {
-    {"Training Range", STRIKEFEED_BENCH_FLIGHT},
-    {"Mission Village", STRIKEFEED_BENCH_VILLAGE_FLIGHT},
-    {"Menu", nullptr},
+    {"Training Range", STRIKEFEED_BENCH_FLIGHT, true},
+    {"Mission Village", STRIKEFEED_BENCH_LAUNCH_FLIGHT, true},
+    {"Menu", nullptr, true},
+    {"Mission Field", STRIKEFEED_BENCH_LAUNCH_FLIGHT, false},
+    {"Mission Woods", STRIKEFEED_BENCH_LAUNCH_FLIGHT, false},
+    {"Mission Line", STRIKEFEED_BENCH_LAUNCH_FLIGHT, false},
+    {"Freeplay 1", STRIKEFEED_BENCH_LAUNCH_FLIGHT, false},
+    {"Dropper Field", STRIKEFEED_BENCH_DROPPER_FLIGHT, false},
+    {"Dropper Village", STRIKEFEED_BENCH_DROPPER_FLIGHT, false},
+    {"Multiplayer 1", nullptr, false},
+    {"Vehicle Range", nullptr, false},
 };
 
-// One run: the game in a window at `level`; prints "frames-per-second draw-calls meshes".
+// One run: the game in a window at `level`; prints "frames-per-second draw-calls meshes triangles".
 int Fly(const BenchScene& scene, int level) {
     engine::log::SetEchoLevel(engine::LogLevel::Error);
     char dir[] = "/tmp/strikefeed-bench-render-XXXXXX";
@@ -92,7 +103,8 @@ int Fly(const BenchScene& scene, int level) {
             }
             if (frames > 1 && end > start) {
                 const engine::render::FrameStats& st = rs->Stats();
-                std::printf("%.2f %d %d\n", (frames - 1) / (end - start), st.drawCalls, st.meshes);
+                std::printf("%.2f %d %d %d\n", (frames - 1) / (end - start), st.drawCalls, st.meshes,
+                            st.triangles);
                 status = 0;
             }
         }
@@ -104,7 +116,7 @@ int Fly(const BenchScene& scene, int level) {
 
 struct Result {
     double fps = 0;
-    int drawCalls = 0, meshes = 0;
+    int drawCalls = 0, meshes = 0, triangles = 0;
 };
 
 bool RunChild(const std::string& self, int threads, int scene, int level, Result& out) {
@@ -115,7 +127,8 @@ bool RunChild(const std::string& self, int threads, int scene, int level, Result
     char line[256] = {};
     bool got = std::fgets(line, sizeof line, p) != nullptr;
     int rc = pclose(p);
-    return got && rc == 0 && std::sscanf(line, "%lf %d %d", &out.fps, &out.drawCalls, &out.meshes) == 3;
+    return got && rc == 0 &&
+           std::sscanf(line, "%lf %d %d %d", &out.fps, &out.drawCalls, &out.meshes, &out.triangles) == 4;
 }
 
 }  // namespace
@@ -129,13 +142,16 @@ int main(int argc, char** argv) {
     }
     int many = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     std::string only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--many") == 0) {
-            many = std::max(1, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--scene") == 0) {
-            only = argv[i + 1];
+    bool all = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--all") == 0) {
+            all = true;
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--many") == 0) {
+            many = std::max(1, std::atoi(argv[++i]));
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--scene") == 0) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_render [--many THREADS] [--scene NAME]\n");
+            std::fprintf(stderr, "usage: bench_render [--many THREADS] [--scene NAME] [--all]\n");
             return 2;
         }
     }
@@ -152,7 +168,7 @@ int main(int argc, char** argv) {
     double headline = -1;
     const char* headlineScene = kScenes[0].name;
     for (int scene = 0; scene < kSceneCount; ++scene) {
-        if (!only.empty() && only != kScenes[scene].name) continue;
+        if (only.empty() ? !all && !kScenes[scene].always : only != kScenes[scene].name) continue;
         for (int threads : {2, many}) {
             for (int level : kLevels) {
                 std::vector<Result> runs;
@@ -170,9 +186,9 @@ int main(int argc, char** argv) {
                 const Result& median = runs[runs.size() / 2];
                 std::printf(
                     "%s, quality %d, %2d threads: %6.1f frames per second (runs %.1f to %.1f; "
-                    "%d draw calls, %d meshes in the last frame)\n",
+                    "%d draw calls, %d meshes, %d triangles in the last frame)\n",
                     kScenes[scene].name, level, threads, median.fps, runs.front().fps, runs.back().fps,
-                    median.drawCalls, median.meshes);
+                    median.drawCalls, median.meshes, median.triangles);
                 std::fflush(stdout);
                 if (headline < 0 && threads == 2 && level == 0) {
                     headline = median.fps;

@@ -5,4 +5,5 @@ target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(
   bench_render PRIVATE STRIKEFEED_BENCH_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
                        STRIKEFEED_BENCH_FLIGHT="${CMAKE_SOURCE_DIR}/tests/acceptance/data/climb-and-turn.json"
-                       STRIKEFEED_BENCH_VILLAGE_FLIGHT="${CMAKE_CURRENT_LIST_DIR}/data/village-flight.json")
+                       STRIKEFEED_BENCH_LAUNCH_FLIGHT="${CMAKE_CURRENT_LIST_DIR}/data/launch-flight.json"
+                       STRIKEFEED_BENCH_DROPPER_FLIGHT="${CMAKE_CURRENT_LIST_DIR}/data/dropper-flight.json")

@@ -16,6 +16,9 @@ class MeshView : public Component {
 public:
     std::vector<MeshPart> parts;
     Material material;
+    // Small detail (grass, pebbles) is left out beyond this many metres from the camera, where it would
+    // be a few pixels; 0 draws the mesh at any distance.
+    float drawDistance = 0;
 
     // The mesh to draw: built from `parts` whenever they changed, unless one was set from code.
     std::shared_ptr<const MeshData> Mesh();
@@ -25,7 +28,9 @@ public:
     Vec4 Color() const { return material.color; }
 
     static void Describe(Describer<MeshView>& d) {
-        d.Field("parts", &MeshView::parts).Field("material", &MeshView::material);
+        d.Field("parts", &MeshView::parts)
+            .Field("material", &MeshView::material)
+            .Field("drawDistance", &MeshView::drawDistance);
     }
 
 private:

@@ -490,7 +490,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
 
     // The sun's view of the shadow map, so meshes neither the camera nor the sun sees are dropped before
     // any work is done for them.
-    Mat4 lightViewProj(1);
+    Mat4 lightViewProj(1), shadowLookup(1);
     if (shadows) {
         int size = in.quality.shadowMapSize;
         float radius = shadowDistance * 0.5f;
@@ -499,13 +499,18 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Mat4 lightView = projection::View(Vec3(0), lightRot);
         // Snap the centre to whole texels so shadows do not crawl as the camera moves.
         Vec3 lc = Vec3(lightView * Vec4(center, 1));
-        float texel = 2 * radius / static_cast<float>(size);
+        float texel = 2 * radius / static_cast<float>(size - 2);  // the ring of edge texels stays empty
         lc.x = std::floor(lc.x / texel) * texel;
         lc.y = std::floor(lc.y / texel) * texel;
         float depthRange = 600;
         Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                          lc.z - depthRange, lc.z + depthRange);
         lightViewProj = lightProj * lightView;
+        // The meshes look the map up in texture space. Casters are drawn inside a one-texel ring that
+        // keeps its cleared depth, so a lookup past the map's edge (clamped to it) finds nothing there.
+        const float inset = static_cast<float>(size - 2) / static_cast<float>(size);
+        shadowLookup = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f)) *
+                       glm::scale(Mat4(1), Vec3(0.5f * inset, 0.5f * inset, 0.5f)) * lightViewProj;
     }
     Frustum lightFrustum(lightViewProj);
 
@@ -519,7 +524,8 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Vec3 centre = Vec3(model * Vec4(mesh->bounds.Center(), 1));
         float radius = glm::length(mesh->bounds.Size()) * 0.5f * MaxScale(model);
         const Material& m = v->material;
-        bool inView = frustum.Sees(centre, radius);
+        bool inView = frustum.Sees(centre, radius) &&
+                      (v->drawDistance <= 0 || glm::length(centre - camPos) - radius <= v->drawDistance);
         bool inShadow = shadows && m.castShadows && m.color.a >= 0.5f && lightFrustum.Sees(centre, radius);
         if (!inView && !inShadow) continue;
         GpuMesh* g = Upload(mesh);
@@ -592,11 +598,11 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         int size = in.quality.shadowMapSize;
         EnsureShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, size, size);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         glClear(GL_DEPTH_BUFFER_BIT);
+        glViewport(1, 1, size - 2, size - 2);
         // Our meshes are closed, so the faces turned to the sun hold the nearest depth on their own; the
         // far sides would only be rasterised to lose the depth test.
         glEnable(GL_CULL_FACE);
@@ -641,7 +647,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         if (!frameSet[current]) {
             frameSet[current] = true;
             Shader::Set(p.viewProj, viewProj);
-            Shader::Set(p.lightViewProj, lightViewProj);
+            Shader::Set(p.lightViewProj, shadowLookup);
             Shader::Set(p.sunDirection, sunDir);
             Shader::Set(p.sunColor, sunColor);
             Shader::Set(p.ambient, atm.ambientColor);

@@ -15,7 +15,9 @@ layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat4 aNormalMatrix;
 uniform mat4 uViewProj;
+// World to the shadow map's texture coordinates and depth (the sun's view is orthographic).
 uniform mat4 uLightViewProj;
+uniform vec3 uSunDirection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -23,7 +25,7 @@ out vec4 vColor;
 out vec2 vUv;
 #endif
 #ifdef SHADOW_TAPS
-out vec4 vLight;
+out vec3 vLight;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
@@ -34,7 +36,11 @@ void main() {
     vUv = aUv;
 #endif
 #ifdef SHADOW_TAPS
-    vLight = uLightViewProj * world;
+    // The depth bias grows as the surface turns from the sun; worked out per vertex, since every
+    // pixel's instruction counts on a software rasteriser.
+    float slope = 1.0 - max(dot(normalize(vNormal), -uSunDirection), 0.0);
+    vLight = (uLightViewProj * world).xyz;
+    vLight.z -= 0.0008 + 0.002 * slope;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -51,7 +57,7 @@ in vec4 vColor;
 in vec2 vUv;
 #endif
 #ifdef SHADOW_TAPS
-in vec4 vLight;
+in vec3 vLight;
 #endif
 uniform vec4 uColor;
 uniform int uVertexColors;
@@ -69,23 +75,18 @@ uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
-float Shadow(vec3 n) {
-#ifdef SHADOW_TAPS
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - max(dot(n, -uSunDirection), 0.0);
-    float bias = 0.0008 + 0.002 * slope;
+// Outside the map the lookup clamps to its edge, a ring of texels no caster is drawn into: lit.
+float Shadow() {
 #if SHADOW_TAPS == 1
     // One filtered lookup: the compare filters the four nearest texels itself.
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
-#else
+    return texture(uShadowMap, vLight);
+#elif SHADOW_TAPS == 4
     float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, -uShadowTexel), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, -uShadowTexel), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-uShadowTexel, uShadowTexel), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(uShadowTexel, uShadowTexel), p.z - bias));
+    s += texture(uShadowMap, vLight + vec3(-uShadowTexel, -uShadowTexel, 0.0));
+    s += texture(uShadowMap, vLight + vec3(uShadowTexel, -uShadowTexel, 0.0));
+    s += texture(uShadowMap, vLight + vec3(-uShadowTexel, uShadowTexel, 0.0));
+    s += texture(uShadowMap, vLight + vec3(uShadowTexel, uShadowTexel, 0.0));
     return s * 0.25;
-#endif
 #else
     return 1.0;
 #endif
@@ -103,7 +104,7 @@ void main() {
         // A little more ambient from the sky than from the ground keeps shaded sides readable.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         float diffuse = max(dot(n, -uSunDirection), 0.0);
-        lit = base.rgb * (ambient + uSunColor * diffuse * Shadow(n));
+        lit = base.rgb * (ambient + uSunColor * diffuse * Shadow());
     }
     lit += uEmissive;
     if (uFog != 0) {

@@ -400,6 +400,27 @@ TEST_F(GlScene, CopiesOfOneMeshShareOneDrawAndEachShowsInItsOwnPlace) {
     }
 }
 
+// Detail with a draw distance shows up close and is left out beyond it, measured from the camera to the
+// nearest point of its bounds.
+TEST_F(GlScene, DetailBeyondItsDrawDistanceIsLeftOut) {
+    rt->time.timeScale = 0;
+    const Vec4 yellow{0.9f, 0.8f, 0.1f, 1};
+    MeshView* tuft = Box("Tuft", {0, 3.5f, -2}, {1, 1, 1}, yellow);
+    tuft->drawDistance = 12;  // at z = -2 its bounds come within 9.3 m of the camera, at 2.5 within 13.8
+    struct Case {
+        float z;
+        bool shown;
+    } cases[] = {{-2, true}, {2.5f, false}, {-5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("box at z = " + std::to_string(c.z));
+        tuft->Object().SetPosition({0, 3.5f, c.z});
+        Image img = Shot("draw-distance");
+        Rgb at = AtWorld(img, tuft->Object().Position() + Vec3(0, 0, -0.5f));
+        const bool yellowThere = at.r > at.b + 40 && at.g > at.b + 40;
+        EXPECT_EQ(yellowThere, c.shown);
+    }
+}
+
 TEST_F(GlScene, QualityLevelsSwitchAtRunTime) {
     for (int level : {0, 2, 5}) {
         rs->SetQualityLevel(level);

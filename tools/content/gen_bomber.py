@@ -242,7 +242,8 @@ SKY = {"name": "Sky", "rotation": [38.0, 35.0, 0.0], "components": [{"type": "At
 def ground(color="#6b7a45", size=400):
     return {"name": "Ground", "tag": "Ground", "layer": "Ground", "components": [
         # Two metres thick, so a munition falling at 25 m/s cannot pass through it between two physics steps.
-        mesh(part("box", (size, 0.2, size), (0, -0.1, 0), color)), {"type": "BoxShape", "size": [size, 2, size], "center": [0.0, -1, 0.0]}]}
+        # Flat ground shades nothing but itself: it stays out of the shadow map.
+        mesh(part("box", (size, 0.2, size), (0, -0.1, 0), color), castShadows=False), {"type": "BoxShape", "size": [size, 2, size], "center": [0.0, -1, 0.0]}]}
 
 # ---- the parked targets ----
 vehicle_base = json.load(open(os.path.join(CONTENT, "templates", "vehicles", "vehicle-base.json")))["object"]
@@ -411,7 +412,7 @@ VILLAGE_SCENERY = [{"name": "Scenery", "children": [
     *[{"template": "Brick Wall", "name": "Yard Wall %d" % (i + 1), "position": [-14 + 4 * i, 0, 28], "rotation": [0, 0, 0]} for i in range(7)],
     *[tree("Pine Tree", "Pine %d" % (i + 1), x, z) for i, (x, z) in enumerate([(-50, 20), (-44, 70), (52, 28), (48, 84), (-8, 96), (20, 100)])],
     # The river and its bridge: the deck is solid, so a munition striking it goes off there.
-    {"name": "River", "components": [mesh(part("box", (600, 0.04, 14), (0, 0.02, 80), "#3d5560"))]},
+    {"name": "River", "components": [mesh(part("box", (600, 0.04, 14), (0, 0.02, 80), "#3d5560"), castShadows=False)]},
     {"name": "Bridge", "tag": "Ground", "layer": "Ground", "position": [6, 0, 80], "components": [
         mesh(part("box", (7, 0.5, 18), (0, 0.25, 0), "#6a6458"), part("box", (0.3, 0.9, 18), (-3.4, 0.7, 0), "#57524a"),
              part("box", (0.3, 0.9, 18), (3.4, 0.7, 0), "#57524a")),

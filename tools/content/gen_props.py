@@ -58,8 +58,8 @@ def grass():
         blades.append(part("box", (0.05, h, 0.22), (x, h / 2, z), c, rot=(8 if i % 2 else -8, yaw, 0)))
     return {
         "template": "Grass Tuft",
-        "comment": "A tuft of grass blades scattered by a terrain painter; drawn only, casts no shadow.",
-        "object": obj("Grass Tuft", comps=[mesh(blades, castShadows=False)]),
+        "comment": "A tuft of grass blades scattered by a terrain painter; drawn only and within 60 m of the camera, casts no shadow.",
+        "object": obj("Grass Tuft", comps=[dict(mesh(blades, castShadows=False), drawDistance=60)]),
     }
 
 
