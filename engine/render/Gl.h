@@ -48,6 +48,7 @@ namespace engine::render::gl {
     X(glEnable, PFNGLENABLEPROC)                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
     X(glFinish, PFNGLFINISHPROC)                                   \
+    X(glFlush, PFNGLFLUSHPROC)                                     \
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
     X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)       \
     X(glFrontFace, PFNGLFRONTFACEPROC)                             \

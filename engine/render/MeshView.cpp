@@ -1,5 +1,8 @@
 #include "engine/render/MeshView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -53,13 +56,46 @@ std::shared_ptr<const MeshData> MeshView::Mesh() {
     if (!mesh_ || builtParts_ != parts) {
         mesh_ = MeshForParts(parts);
         builtParts_ = parts;
+        far_.reset();
+        farBuilt_ = false;
+        farPixelsPerMetre_ = 0;
     }
     return mesh_;
+}
+
+std::shared_ptr<const MeshData> MeshView::FarMesh() {
+    Mesh();
+    if (fromCode_ || farBuilt_) return far_;
+    farBuilt_ = true;
+    std::vector<MeshPart> coarse = parts;
+    float limit = std::numeric_limits<float>::infinity();
+    for (MeshPart& p : coarse) {
+        const bool round =
+            p.shape == "sphere" || p.shape == "cylinder" || p.shape == "cone" || p.shape == "capsule";
+        const int segments = std::clamp(p.segments, 3, 128);  // as the builder takes them
+        const int fewer = std::max(4, segments / 2);
+        if (!round || fewer >= segments) continue;
+        p.segments = fewer;
+        // A polygon of n sides strays from its circle of radius r by r (1 - cos(pi / n)) at most; the
+        // full mesh's outline lies between the two, so the coarse one keeps within a pixel of it while
+        // a metre covers no more than 1 / that many pixels.
+        const float radius = p.shape == "sphere" ? std::max({p.size.x, p.size.y, p.size.z}) * 0.5f
+                                                 : std::max(p.size.x, p.size.z) * 0.5f;
+        const float stray = radius * (1 - std::cos(kPi / static_cast<float>(fewer)));
+        if (stray > 0) limit = std::min(limit, 1 / stray);
+    }
+    if (limit == std::numeric_limits<float>::infinity() || coarse == parts) return far_;
+    far_ = MeshForParts(coarse);
+    farPixelsPerMetre_ = limit;
+    return far_;
 }
 
 void MeshView::SetMesh(std::shared_ptr<const MeshData> mesh) {
     mesh_ = std::move(mesh);
     fromCode_ = mesh_ != nullptr;
+    far_.reset();
+    farBuilt_ = false;
+    farPixelsPerMetre_ = 0;
 }
 
 }  // namespace engine::render

@@ -22,6 +22,15 @@ public:
 
     // The mesh to draw: built from `parts` whenever they changed, unless one was set from code.
     std::shared_ptr<const MeshData> Mesh();
+    // The mesh for far away: round parts with half their segments (at least four). It is drawn where a
+    // metre of the part list covers fewer than FarPixelsPerMetre() pixels, which keeps every round
+    // part's outline within a pixel of the full mesh's. Null (and 0) when no part has segments to spare
+    // or the mesh was set from code.
+    std::shared_ptr<const MeshData> FarMesh();
+    float FarPixelsPerMetre() {
+        FarMesh();
+        return farPixelsPerMetre_;
+    }
     void SetMesh(std::shared_ptr<const MeshData> mesh);
     // Run-time colour change (a hit flash, a chosen camouflage).
     void SetColor(Vec4 color) { material.color = color; }
@@ -34,9 +43,11 @@ public:
     }
 
 private:
-    std::shared_ptr<const MeshData> mesh_;
+    std::shared_ptr<const MeshData> mesh_, far_;
     std::vector<MeshPart> builtParts_;
     bool fromCode_ = false;
+    bool farBuilt_ = false;
+    float farPixelsPerMetre_ = 0;
 };
 
 // Builds (or finds the shared copy of) the mesh for a part list. Unknown shapes are skipped with a

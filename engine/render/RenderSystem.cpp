@@ -138,6 +138,10 @@ void RenderSystem::SampleInput() {
 void RenderSystem::Render() {
     if (!window_ || !renderer_) return;
     double start = Now();
+    // The last frame goes on screen only now: the software rasteriser's threads drew it while this
+    // frame's update ran, instead of the update waiting for them at the end of the last frame.
+    if (presentPending_) window_->Swap();
+    presentPending_ = false;
     if (lastFrameSeconds_ >= 0)
         stats_.frameMilliseconds = static_cast<float>((start - lastFrameSeconds_) * 1000);
     lastFrameSeconds_ = start;
@@ -169,7 +173,8 @@ void RenderSystem::Render() {
             screenshotPath_.clear();
         }
     }
-    window_->Swap();
+    gl::glFlush();
+    presentPending_ = true;
     stats_.renderMilliseconds = static_cast<float>((Now() - start) * 1000);
 }
 

@@ -105,6 +105,7 @@ private:
     FrameStats stats_;
     bool overlayVisible_ = false;
     double lastFrameSeconds_ = -1;
+    bool presentPending_ = false;  // the last frame is drawn and flushed, not yet shown
     bool f11Held_ = false, f3Held_ = false;
 };
 

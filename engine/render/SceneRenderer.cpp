@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -99,8 +100,9 @@ bool SceneRenderer::Init(std::string* error) {
     for (int filter = 0; filter < kShadowFilters; ++filter)
         for (int textured = 0; textured < 2; ++textured) {
             std::string defines;
-            if (filter == kOneTap) defines += "#define SHADOW_TAPS 1\n";
-            if (filter == kFourTaps) defines += "#define SHADOW_TAPS 4\n";
+            defines += filter == kOneTap     ? "#define SHADOW_TAPS 1\n"
+                       : filter == kFourTaps ? "#define SHADOW_TAPS 4\n"
+                                             : "#define SHADOW_TAPS 0\n";
             if (textured) defines += "#define TEXTURED\n";
             std::string vertex = defines + shaders::kMeshVertex, fragment = defines + shaders::kMeshFragment;
             MeshProgram& m = meshPrograms_[filter][textured];
@@ -250,7 +252,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshDa
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 4; a < 12; ++a) {
+    for (GLuint a = 4; a < 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -266,7 +268,7 @@ void SceneRenderer::PointInstances(GpuMesh& g, size_t first) {
     if (g.instancesAt == first) return;
     g.instancesAt = first;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint column = 0; column < 8; ++column) {
+    for (GLuint column = 0; column < 4; ++column) {
         size_t offset = first * sizeof(Instance) + column * sizeof(Vec4);
         glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(offset));
@@ -515,6 +517,12 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     Frustum lightFrustum(lightViewProj);
 
     const Vec3 viewForward = camRot * Vec3(0, 0, 1);
+    // Pixels a metre covers on the target at unit depth (or at any depth, seen orthographically), and
+    // texels a metre covers in the shadow map.
+    const bool orthographic = proj[3][3] == 1;
+    const float pixelsPerMetre = proj[1][1] * static_cast<float>(th) * 0.5f;
+    const float texelsPerMetre =
+        shadows ? static_cast<float>(in.quality.shadowMapSize) / (shadowDistance) : 0.0f;
     std::vector<MeshDraw> draws;
     draws.reserve(views.size());
     for (MeshView* v : views) {
@@ -522,17 +530,28 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         if (!mesh || mesh->indices.empty()) continue;
         Mat4 model = v->Object().RenderMatrix();
         Vec3 centre = Vec3(model * Vec4(mesh->bounds.Center(), 1));
-        float radius = glm::length(mesh->bounds.Size()) * 0.5f * MaxScale(model);
+        const float scale = MaxScale(model);
+        float radius = glm::length(mesh->bounds.Size()) * 0.5f * scale;
         const Material& m = v->material;
         bool inView = frustum.Sees(centre, radius) &&
                       (v->drawDistance <= 0 || glm::length(centre - camPos) - radius <= v->drawDistance);
         bool inShadow = shadows && m.castShadows && m.color.a >= 0.5f && lightFrustum.Sees(centre, radius);
         if (!inView && !inShadow) continue;
-        GpuMesh* g = Upload(mesh);
-        if (!g) continue;
+        const float depth = glm::dot(centre - camPos, viewForward);
+        // Far away (judged at the bounds' nearest depth) round parts get fewer sides.
+        std::shared_ptr<const MeshData> viewMesh = mesh, shadowMesh = mesh;
+        if (std::shared_ptr<const MeshData> coarse = v->FarMesh()) {
+            const float limit = v->FarPixelsPerMetre();
+            const float near = std::max(depth - radius, 0.05f);
+            if (inView && pixelsPerMetre * scale / (orthographic ? 1.0f : near) <= limit) viewMesh = coarse;
+            if (inShadow && texelsPerMetre * scale <= limit) shadowMesh = coarse;
+        }
+        GpuMesh* g = Upload(viewMesh);
+        GpuMesh* gs = shadowMesh == viewMesh ? g : Upload(shadowMesh);
+        if (!g || !gs) continue;
         GLuint tex = MaterialTexture(m.texture, in.contentDir);
-        draws.push_back({g, model, &m, tex, static_cast<int>(mesh->TriangleCount()), inView, inShadow,
-                         tex != 0, glm::dot(centre - camPos, viewForward)});
+        draws.push_back({g, gs, model, &m, tex, static_cast<int>(viewMesh->TriangleCount()), inView, inShadow,
+                         tex != 0, depth});
     }
 
     // ---- batches: the copies of one mesh with one material go in one instanced draw ----
@@ -543,12 +562,12 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     std::vector<Batch> shadowBatches, opaque, seeThrough;
     {
         std::vector<const MeshDraw*> order;
-        auto group = [&](auto sameBatch, std::vector<Batch>& out) {
+        auto group = [&](GpuMesh* MeshDraw::*meshOf, auto sameBatch, std::vector<Batch>& out) {
             // Stable by first appearance: equal keys gather behind the first draw that had them.
             std::vector<std::vector<const MeshDraw*>> groups;
             std::map<const GpuMesh*, std::vector<size_t>> byMesh;
             for (const MeshDraw* d : order) {
-                std::vector<size_t>& candidates = byMesh[d->mesh];
+                std::vector<size_t>& candidates = byMesh[d->*meshOf];
                 size_t at = groups.size();
                 for (size_t c : candidates)
                     if (sameBatch(*groups[c].front(), *d)) at = c;
@@ -560,10 +579,10 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             }
             for (const auto& members : groups) {
                 const MeshDraw& f = *members.front();
-                Batch b{f.mesh,         f.material, f.texture, f.textured, instances_.size(),
-                        members.size(), 0,          f.depth};
+                Batch b{f.*meshOf,         f.material,     f.texture, f.textured,
+                        instances_.size(), members.size(), 0,         f.depth};
                 for (const MeshDraw* d : members) {
-                    instances_.push_back({d->model, glm::transpose(glm::inverse(d->model))});
+                    instances_.push_back({d->model});
                     b.triangles += d->triangles;
                     b.depth = std::min(b.depth, d->depth);
                 }
@@ -573,12 +592,15 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         if (shadows) {
             for (const MeshDraw& d : draws)
                 if (d.inShadow) order.push_back(&d);
-            group([](const MeshDraw&, const MeshDraw&) { return true; }, shadowBatches);
+            group(
+                &MeshDraw::shadowMesh, [](const MeshDraw&, const MeshDraw&) { return true; }, shadowBatches);
         }
         order.clear();
         for (const MeshDraw& d : draws)
             if (d.inView && d.material->color.a >= 0.999f) order.push_back(&d);
-        group([](const MeshDraw& a, const MeshDraw& b) { return *a.material == *b.material; }, opaque);
+        group(
+            &MeshDraw::mesh, [](const MeshDraw& a, const MeshDraw& b) { return *a.material == *b.material; },
+            opaque);
         std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) {
             return a.textured != b.textured ? b.textured : a.depth < b.depth;
         });
@@ -586,7 +608,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             if (!d.inView || d.material->color.a >= 0.999f) continue;
             seeThrough.push_back(
                 {d.mesh, d.material, d.texture, d.textured, instances_.size(), 1, d.triangles, d.depth});
-            instances_.push_back({d.model, glm::transpose(glm::inverse(d.model))});
+            instances_.push_back({d.model});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -622,8 +644,28 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
+    // ---- the picture's effects, which decide where the scene is drawn ----
+    float t = static_cast<float>(std::fmod(in.time, 100.0));
+    float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0, vignette = 0, grain = 0;
+    if (glitch && camera && camera->videoFeed) {
+        glitch->ClampFields();
+        jitter = glitch->scanLineJitter;
+        jump = glitch->verticalJump;
+        shake = glitch->horizontalShake;
+        drift = glitch->colorDrift;
+        jumpTime = glitch->JumpTime();
+        vignette = glitch->vignette;
+        grain = glitch->grain;
+    }
+    int effects = (jitter > 0 || jump > 0 || shake > 0 || drift > 0 ? kTear : 0) |
+                  (vignette > 0 ? kVignette : 0) | (grain > 0 ? kGrain : 0);
+    // With no effect, no scaling and no decal reading the depth, the scene goes straight into the
+    // window instead of through a full-screen copy.
+    const bool direct = effects == 0 && tw == sw && th == sh && decals.empty();
+    const GLuint sceneFbo = direct ? 0 : target_.fbo;
+
     // ---- scene: sky, meshes ----
-    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, tw, th);
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
@@ -834,24 +876,12 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glDepthMask(GL_TRUE);
 
     // ---- post effects into the window ----
-    float t = static_cast<float>(std::fmod(in.time, 100.0));
-    float jitter = 0, jump = 0, shake = 0, drift = 0, jumpTime = 0, vignette = 0, grain = 0;
-    if (glitch && camera && camera->videoFeed) {
-        glitch->ClampFields();
-        jitter = glitch->scanLineJitter;
-        jump = glitch->verticalJump;
-        shake = glitch->horizontalShake;
-        drift = glitch->colorDrift;
-        jumpTime = glitch->JumpTime();
-        vignette = glitch->vignette;
-        grain = glitch->grain;
-    }
-    int effects = (jitter > 0 || jump > 0 || shake > 0 || drift > 0 ? kTear : 0) |
-                  (vignette > 0 ? kVignette : 0) | (grain > 0 ? kGrain : 0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (effects == 0 && blitToWindow_) {
+    if (direct) {
+        // Drawn there already.
+    } else if (effects == 0 && blitToWindow_) {
         // Nothing to apply: the cheapest copy into the window, filtered when the target is smaller.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

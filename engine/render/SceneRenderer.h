@@ -58,7 +58,8 @@ private:
         int width = 0, height = 0;
     };
     struct MeshDraw {
-        GpuMesh* mesh;
+        GpuMesh* mesh;        // as the camera sees it
+        GpuMesh* shadowMesh;  // as the shadow map takes it
         Mat4 model;
         const struct Material* material;
         GLuint texture;  // 0: none
@@ -68,10 +69,10 @@ private:
         bool textured;
         float depth;  // of the bounding sphere's centre along the view direction
     };
-    // What one copy of a mesh brings to an instanced draw (vertex attributes 4 to 11).
+    // What one copy of a mesh brings to an instanced draw (vertex attributes 4 to 7); the vertex program
+    // turns normals with the model matrix's cofactors.
     struct Instance {
         Mat4 model;
-        Mat4 normalMatrix;
     };
     // Copies of one mesh with one material, drawn in one call from instances [first, first + count).
     struct Batch {

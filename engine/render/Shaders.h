@@ -13,7 +13,6 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in mat4 aModel;
-layout(location = 8) in mat4 aNormalMatrix;
 uniform mat4 uViewProj;
 // World to the shadow map's texture coordinates and depth (the sun's view is orthographic).
 uniform mat4 uLightViewProj;
@@ -24,18 +23,23 @@ out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-#ifdef SHADOW_TAPS
+#if SHADOW_TAPS > 0
 out vec3 vLight;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(aNormalMatrix) * aNormal;
+    // Normals turn with the inverse transpose of the model's linear part, which is its cofactor matrix
+    // over its determinant; the determinant's sign keeps a mirrored copy's normals outward, and the
+    // length is normalised per pixel anyway.
+    mat3 m = mat3(aModel);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactors * aNormal * sign(dot(m[0], cofactors[0]));
     vColor = aColor;
 #ifdef TEXTURED
     vUv = aUv;
 #endif
-#ifdef SHADOW_TAPS
+#if SHADOW_TAPS > 0
     // The depth bias grows as the surface turns from the sun; worked out per vertex, since every
     // pixel's instruction counts on a software rasteriser.
     float slope = 1.0 - max(dot(normalize(vNormal), -uSunDirection), 0.0);
@@ -46,7 +50,7 @@ void main() {
 }
 )";
 
-// Built once per shadow filter and texture use (the renderer prepends SHADOW_TAPS 1 or 4 and TEXTURED):
+// Built once per shadow filter and texture use (the renderer prepends SHADOW_TAPS 0, 1 or 4 and TEXTURED):
 // the software rasteriser runs both sides of a branch on a uniform for every pixel, so a program holds
 // only the lookups its draws need.
 inline const char* kMeshFragment = R"(
@@ -56,7 +60,7 @@ in vec4 vColor;
 #ifdef TEXTURED
 in vec2 vUv;
 #endif
-#ifdef SHADOW_TAPS
+#if SHADOW_TAPS > 0
 in vec3 vLight;
 #endif
 uniform vec4 uColor;
@@ -120,7 +124,7 @@ inline const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightViewProj * (aModel * vec4(aPosition, 1.0)); }  // two matrix-vector products, not a matrix product
 )";
 
 inline const char* kShadowFragment = R"(

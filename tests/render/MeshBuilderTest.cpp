@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderTestUtil.h"
 
 #include "engine/core/Log.h"
@@ -109,4 +111,49 @@ TEST(MeshParts, ComposedModelsAreSharedAndUnknownShapesAreSkipped) {
     EXPECT_EQ(c->TriangleCount(), a->TriangleCount());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "pyramid"))
         << "an unknown shape in data should be named in a warning";
+}
+
+// Far away, round parts get half their sides (at least four), and only where a metre covers so few
+// pixels that the coarse outline keeps within a pixel of the full one: the part with the largest
+// radius decides.
+TEST(MeshParts, FarMeshesHaveFewerSidesOnlyWhereTheyDiffer) {
+    const MeshPart hull{"box", {3.4f, 1.2f, 6.8f}, {0, 0.9f, 0}, {0, 0, 0}, {0.29f, 0.33f, 0.13f, 1}};
+    const MeshPart turret{"cylinder", {2, 0.8f, 2}, {0, 1.9f, 0}, {0, 0, 0}, {0.33f, 0.37f, 0.16f, 1}};
+    const MeshPart barrel{
+        "cylinder", {0.15f, 4.5f, 0.15f}, {0, 1.9f, 2.6f}, {90, 0, 0}, {0.2f, 0.2f, 0.2f, 1}};
+    MeshPart hexagon = turret, square = turret;
+    hexagon.segments = 6;
+    square.segments = 4;
+    struct Case {
+        const char* name;
+        std::vector<MeshPart> parts;
+        size_t farTriangles;  // 0: no far mesh
+        float pixelsPerMetre;
+    } cases[] = {
+        // Ten sides become five; the turret's radius of 1 m strays the most.
+        {"tank", {hull, turret, barrel}, 12 + 2 * 5 * 4, 1 / (1 - std::cos(kPi / 5))},
+        {"six sides to four", {hexagon}, 4 * 4, 1 / (1 - std::cos(kPi / 4))},
+        {"four sides stay", {square}, 0, 0},
+        {"boxes only", {hull}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshView view;
+        view.parts = c.parts;
+        auto far = view.FarMesh();
+        EXPECT_EQ(far ? far->TriangleCount() : 0u, c.farTriangles);
+        EXPECT_NEAR(view.FarPixelsPerMetre(), c.pixelsPerMetre, 1e-3f);
+    }
+
+    // A changed part list gets its own far mesh; a mesh set from code has none.
+    MeshView view;
+    view.parts = {turret};
+    ASSERT_NE(view.FarMesh(), nullptr);
+    EXPECT_EQ(view.FarMesh()->TriangleCount(), 5u * 4);
+    view.parts[0].segments = 16;
+    ASSERT_NE(view.FarMesh(), nullptr);
+    EXPECT_EQ(view.FarMesh()->TriangleCount(), 8u * 4);
+    view.SetMesh(MeshForParts({turret}));
+    EXPECT_EQ(view.FarMesh(), nullptr);
+    EXPECT_EQ(view.FarPixelsPerMetre(), 0);
 }

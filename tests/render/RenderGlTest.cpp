@@ -285,7 +285,16 @@ TEST_F(GlScene, TheGlitchDistortsOnlyAVideoFeedCamerasPicture) {
 // effect programs' own copy of it would show it, at full and at reduced render scale.
 TEST_F(GlScene, WithNoEffectOnThePictureIsTheSceneUnchanged) {
     rt->time.timeScale = 0;
-    for (int level : {5, 0}) {
+    // At full scale with no decal to read the depth, the plain picture is drawn straight into the window;
+    // otherwise it is copied there from the scene's target.
+    struct Case {
+        int level;
+        bool decal;
+    } cases[] = {{5, true}, {0, true}, {5, false}};
+    for (const Case& c : cases) {
+        const int level = c.level;
+        SCOPED_TRACE(std::string("decal ") + (c.decal ? "on" : "off"));
+        decal->Object().SetActive(c.decal);
         rs->SetQualityLevel(level);
         glitch->SetAll(0);
         rt->Frame(1.0f / 60);
@@ -418,6 +427,29 @@ TEST_F(GlScene, DetailBeyondItsDrawDistanceIsLeftOut) {
         Rgb at = AtWorld(img, tuft->Object().Position() + Vec3(0, 0, -0.5f));
         const bool yellowThere = at.r > at.b + 40 && at.g > at.b + 40;
         EXPECT_EQ(yellowThere, c.shown);
+    }
+}
+
+// A round part far away is drawn with half its sides, where the two outlines lie within a pixel: a 1 m
+// post of 16 sides seen from 8 m has all 64 triangles, from 40 m the 32 of its far mesh.
+TEST_F(GlScene, FarRoundPartsAreDrawnWithFewerSides) {
+    rt->time.timeScale = 0;
+    Shot("far-without");
+    const int without = rs->Stats().triangles;
+    MeshView* post = Box("Post", {0, 1, 0}, {1, 2, 1}, {0.9f, 0.8f, 0.1f, 1});
+    post->parts[0].shape = "cylinder";
+    post->parts[0].segments = 16;
+    struct Case {
+        float distance;
+        int triangles;
+    } cases[] = {{8, 64}, {40, 32}, {8, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("post " + std::to_string(c.distance) + " m away");
+        post->Object().SetPosition({0, 1.5f, -12 + c.distance});
+        Image img = Shot("far");
+        EXPECT_EQ(rs->Stats().triangles - without, c.triangles);
+        Rgb at = AtWorld(img, post->Object().Position() + Vec3(0, 0, -0.5f));
+        EXPECT_GT(at.r, at.b + 40) << "the post is drawn either way";
     }
 }
 
