@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/Atmosphere.h"
@@ -70,18 +71,44 @@ struct Frustum {
     }
 };
 
+// The mesh's triangles over its distinct positions, each once.
+void WeldPositions(const MeshData& mesh, std::vector<Vec3>& positions, std::vector<uint32_t>& indices) {
+    struct Key {
+        size_t operator()(const Vec3& p) const {
+            uint32_t b[3];
+            std::memcpy(b, &p, sizeof b);
+            return (static_cast<size_t>(b[0]) * 73856093u) ^ (static_cast<size_t>(b[1]) * 19349663u) ^
+                   (static_cast<size_t>(b[2]) * 83492791u);
+        }
+    };
+    std::unordered_map<Vec3, uint32_t, Key> at;
+    at.reserve(mesh.vertices.size());
+    std::vector<uint32_t> remap(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        auto [it, added] = at.try_emplace(mesh.vertices[i].position, static_cast<uint32_t>(positions.size()));
+        if (added) positions.push_back(mesh.vertices[i].position);
+        remap[i] = it->second;
+    }
+    indices.resize(mesh.indices.size());
+    for (size_t i = 0; i < mesh.indices.size(); ++i)
+        indices[i] = remap[mesh.indices[i]];
+}
+
 float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 }  // namespace
 
+void SceneRenderer::FreeMesh(GpuMesh& m) {
+    GLuint vaos[] = {m.vao, m.shadowVao}, buffers[] = {m.vbo, m.ibo, m.shadowVbo, m.shadowIbo};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteBuffers(4, buffers);
+}
+
 SceneRenderer::~SceneRenderer() {
     if (!glDeleteBuffers) return;
-    for (auto& [k, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes_)
+        FreeMesh(m);
     for (auto& [k, t] : materialTextures_)
         glDeleteTextures(1, &t);
     for (auto& [k, t] : uiTextures_)
@@ -233,6 +260,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshDa
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
+        glGenVertexArrays(1, &g.shadowVao);
+        glGenBuffers(1, &g.shadowVbo);
+        glGenBuffers(1, &g.shadowIbo);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -257,6 +287,24 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshDa
         glVertexAttribDivisor(a, 1);
     }
     g.instancesAt = ~size_t(0);
+
+    std::vector<Vec3> positions;
+    std::vector<uint32_t> indices;
+    WeldPositions(*mesh, positions, indices);
+    glBindVertexArray(g.shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.shadowVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.shadowIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    for (GLuint a = 4; a < 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    g.shadowInstancesAt = ~size_t(0);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh->indices.size());
     g.version = mesh->version;
@@ -264,9 +312,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const MeshDa
     return &g;
 }
 
-void SceneRenderer::PointInstances(GpuMesh& g, size_t first) {
-    if (g.instancesAt == first) return;
-    g.instancesAt = first;
+void SceneRenderer::PointInstances(size_t& pointedAt, size_t first) {
+    if (pointedAt == first) return;
+    pointedAt = first;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (GLuint column = 0; column < 4; ++column) {
         size_t offset = first * sizeof(Instance) + column * sizeof(Vec4);
@@ -278,9 +326,7 @@ void SceneRenderer::PointInstances(GpuMesh& g, size_t first) {
 void SceneRenderer::PurgeMeshes() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            FreeMesh(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -522,7 +568,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     const bool orthographic = proj[3][3] == 1;
     const float pixelsPerMetre = proj[1][1] * static_cast<float>(th) * 0.5f;
     const float texelsPerMetre =
-        shadows ? static_cast<float>(in.quality.shadowMapSize) / (shadowDistance) : 0.0f;
+        shadows ? static_cast<float>(in.quality.shadowMapSize) / shadowDistance : 0.0f;
     std::vector<MeshDraw> draws;
     draws.reserve(views.size());
     for (MeshView* v : views) {
@@ -635,8 +681,8 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         shadowShader_.Use();
         shadowShader_.Set("uLightViewProj", lightViewProj);
         for (const Batch& b : shadowBatches) {
-            glBindVertexArray(b.mesh->vao);
-            PointInstances(*b.mesh, b.first);
+            glBindVertexArray(b.mesh->shadowVao);
+            PointInstances(b.mesh->shadowInstancesAt, b.first);
             glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
             ++stats.drawCalls;
@@ -711,7 +757,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Shader::Set(p.unlit, m.unlit ? 1 : 0);
         if (b.textured) glBindTexture(GL_TEXTURE_2D, b.texture);
         glBindVertexArray(b.mesh->vao);
-        PointInstances(*b.mesh, b.first);
+        PointInstances(b.mesh->instancesAt, b.first);
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++stats.drawCalls;

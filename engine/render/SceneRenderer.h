@@ -43,10 +43,14 @@ public:
 private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
+        // The same triangles over positions alone, each position once (a box's 8 corners instead of its
+        // 24 vertices), for the shadow map, which reads nothing else.
+        GLuint shadowVao = 0, shadowVbo = 0, shadowIbo = 0;
         GLsizei count = 0;
         uint64_t version = 0;
         std::weak_ptr<const MeshData> owner;
-        size_t instancesAt = ~size_t(0);  // the first instance the VAO's instance attributes point at
+        // The first instance each VAO's instance attributes point at.
+        size_t instancesAt = ~size_t(0), shadowInstancesAt = ~size_t(0);
     };
     struct GpuTexture {
         GLuint tex = 0;
@@ -93,8 +97,10 @@ private:
     void DrawUiList(const ui::DrawList& list, const Mat4& proj, bool screenSpace, Vec2 screen,
                     FrameStats& stats);
     void PurgeMeshes();
-    // Points the mesh's instance attributes at instance `first` of this frame's instance buffer.
-    void PointInstances(GpuMesh& mesh, size_t first);
+    void FreeMesh(GpuMesh& mesh);
+    // Points the bound VAO's instance attributes at instance `first` of this frame's instance buffer,
+    // unless `pointedAt` says they point there already.
+    void PointInstances(size_t& pointedAt, size_t first);
 
     // Post-pass programs by the effects they hold; with none on, the target is blitted instead, or
     // copied by program 0 where the window cannot take a blit.
