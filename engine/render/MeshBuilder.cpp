@@ -87,6 +87,17 @@ void MeshBuilder::AddRevolved(const std::vector<Vec2>& profile, Vec3 scale, int 
     }
 }
 
+void MeshBuilder::AddDome(float diameter, int segments, int rings) {
+    rings = std::clamp(rings, 1, 32);
+    std::vector<Vec2> profile;
+    for (int i = 0; i <= rings; ++i) {
+        float a = kPi / 2 * static_cast<float>(i) / static_cast<float>(rings);
+        profile.push_back({std::cos(a) * 0.5f, std::sin(a) * 0.5f});
+    }
+    profile.back().x = 0;
+    AddRevolved(profile, Vec3(diameter), segments);
+}
+
 void MeshBuilder::AddSphere(float diameter, int segments, int rings) {
     rings = std::clamp(rings, 2, 64);
     std::vector<Vec2> profile;
@@ -169,6 +180,13 @@ bool MeshBuilder::AddShape(const std::string& shape, Vec3 size, int segments) {
         Mat4 saved = transform_;
         transform_ = transform_ * glm::scale(Mat4(1), size);
         AddSphere(1.0f, segments, std::max(2, segments / 2 + 1));
+        transform_ = saved;
+    } else if (shape == "dome") {
+        // The upper half of that ellipsoid, open at its base: a hill whose lower half would lie
+        // underground.
+        Mat4 saved = transform_;
+        transform_ = transform_ * glm::scale(Mat4(1), size);
+        AddDome(1.0f, segments, std::max(1, (segments / 2 + 2) / 2));
         transform_ = saved;
     } else if (shape == "cylinder")
         AddCylinder(size, segments);

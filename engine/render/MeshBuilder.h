@@ -25,6 +25,8 @@ public:
     // Primitives, centred on the origin of the current transform, sized in metres.
     void AddBox(Vec3 size);
     void AddSphere(float diameter, int segments = 10, int rings = 6);
+    // The sphere's upper half, from its equator (left open) to its pole in `rings` bands.
+    void AddDome(float diameter, int segments = 10, int rings = 3);
     // Axis along y; `size.y` is the full height, `size.x`/`size.z` the diameters.
     void AddCylinder(Vec3 size, int segments = 10);
     void AddCone(Vec3 size, int segments = 10);

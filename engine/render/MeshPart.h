@@ -10,7 +10,7 @@
 namespace engine::render {
 
 struct MeshPart {
-    std::string shape = "box";  // box, sphere, cylinder, cone, capsule, plane
+    std::string shape = "box";  // box, sphere, dome, cylinder, cone, capsule, plane
     Vec3 size{1};               // metres; cylinders, cones and capsules stand along y
     Vec3 position{0};           // in the object's frame
     Vec3 rotation{0};           // Euler degrees

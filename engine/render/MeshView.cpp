@@ -43,7 +43,7 @@ std::shared_ptr<const MeshData> MeshForParts(const std::vector<MeshPart>& parts)
         if (!b.AddShape(p.shape, p.size, p.segments))
             log::Warning(
                 "mesh part shape \"" + p.shape +
-                "\" is not one of box, sphere, cylinder, cone, capsule, plane; the part is not drawn");
+                "\" is not one of box, sphere, dome, cylinder, cone, capsule, plane; the part is not drawn");
     }
     auto mesh = std::make_shared<const MeshData>(b.Take());
     if (cache.size() > 4096) std::erase_if(cache, [](auto& e) { return e.second.expired(); });
@@ -70,8 +70,8 @@ std::shared_ptr<const MeshData> MeshView::FarMesh() {
     std::vector<MeshPart> coarse = parts;
     float limit = std::numeric_limits<float>::infinity();
     for (MeshPart& p : coarse) {
-        const bool round =
-            p.shape == "sphere" || p.shape == "cylinder" || p.shape == "cone" || p.shape == "capsule";
+        const bool round = p.shape == "sphere" || p.shape == "dome" || p.shape == "cylinder" ||
+                           p.shape == "cone" || p.shape == "capsule";
         const int segments = std::clamp(p.segments, 3, 128);  // as the builder takes them
         const int fewer = std::max(4, segments / 2);
         if (!round || fewer >= segments) continue;
@@ -79,8 +79,9 @@ std::shared_ptr<const MeshData> MeshView::FarMesh() {
         // A polygon of n sides strays from its circle of radius r by r (1 - cos(pi / n)) at most; the
         // full mesh's outline lies between the two, so the coarse one keeps within a pixel of it while
         // a metre covers no more than 1 / that many pixels.
-        const float radius = p.shape == "sphere" ? std::max({p.size.x, p.size.y, p.size.z}) * 0.5f
-                                                 : std::max(p.size.x, p.size.z) * 0.5f;
+        const float radius = p.shape == "sphere" || p.shape == "dome"
+                                 ? std::max({p.size.x, p.size.y, p.size.z}) * 0.5f
+                                 : std::max(p.size.x, p.size.z) * 0.5f;
         const float stray = radius * (1 - std::cos(kPi / static_cast<float>(fewer)));
         if (stray > 0) limit = std::min(limit, 1 / stray);
     }

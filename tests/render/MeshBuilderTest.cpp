@@ -35,11 +35,13 @@ TEST(MeshBuilder, PrimitivesHaveTheirSizeAndFaceOutward) {
         const char* shape;
         Vec3 size;
         size_t triangles;  // at 8 segments
+        float height = 0;  // when not the size's
     } cases[] = {
         {"box", {2, 1, 4}, 12},
         {"cylinder", {1, 3, 1}, 8 * 4},            // bottom cap, side as two per quad, top cap
         {"cone", {2, 1, 2}, 8 * 2},                // cap and side
         {"sphere", {1, 1, 1}, 3 * 8 * 2 + 2 * 8},  // 5 bands: 3 of quads, the two at the poles of triangles
+        {"dome", {3, 2, 3}, 2 * 8 * 2 + 8, 1},     // the upper half in 3 bands, open at the base
         {"capsule", {1, 3, 1}, 0},
         {"plane", {4, 0, 2}, 2},
     };
@@ -57,7 +59,7 @@ TEST(MeshBuilder, PrimitivesHaveTheirSizeAndFaceOutward) {
             EXPECT_EQ(InwardFaces(m, {5, 0, 0}), 0) << c.shape << " has faces turned inward";
         }
         // Height along the rotation-free y axis is exact for every shape.
-        EXPECT_NEAR(m.bounds.Size().y, c.size.y, 1e-4) << c.shape;
+        EXPECT_NEAR(m.bounds.Size().y, c.height > 0 ? c.height : c.size.y, 1e-4) << c.shape;
         EXPECT_NEAR(m.bounds.Center().x, 5, 0.15) << c.shape << " should sit at its part position";
     }
 }

@@ -117,7 +117,9 @@ def terrain():
     parts = [part("box", (2 * HALF + 40, 0.4, 2 * HALF + 40), (0, -0.2, 0), "#6b7a45")]
     colors = ["#76854a", "#858a52", "#66773f", "#8f8c57", "#7a8a4c", "#6f7f46", "#938e5a", "#70803f", "#7d8a4e"]
     for i, (cx, cz, rx, rz, ry, cy) in enumerate(HILLS):
-        parts.append(part("sphere", (2 * rx, 2 * ry, 2 * rz), (cx, cy, cz), colors[i % len(colors)], seg=28))
+        # A hill centred below the ground needs only its upper half drawn: the lower one is all underground.
+        shape = "dome" if cy <= 0 else "sphere"
+        parts.append(part(shape, (2 * rx, 2 * ry, 2 * rz), (cx, cy, cz), colors[i % len(colors)], seg=28))
     # Fields and trodden patches on the level ground, off the roads and out of the village.
     rnd = random.Random(17)
     fields = ["#9c9460", "#a89f68", "#7c7a48", "#857553", "#5f7040"]
