@@ -138,8 +138,10 @@ void RenderSystem::SampleInput() {
 void RenderSystem::Render() {
     if (!window_ || !renderer_) return;
     double start = Now();
-    // The last frame goes on screen only now: the software rasteriser's threads drew it while this
-    // frame's update ran, instead of the update waiting for them at the end of the last frame.
+    // Without vsync the last frame goes on screen only now: the software rasteriser's threads drew it
+    // while this frame's update ran, instead of the update waiting for them at the end of the last
+    // frame. With vsync the swap waits for the display anyway, and deferring it would show every frame a
+    // refresh later.
     if (presentPending_) window_->Swap();
     presentPending_ = false;
     if (lastFrameSeconds_ >= 0)
@@ -173,8 +175,12 @@ void RenderSystem::Render() {
             screenshotPath_.clear();
         }
     }
-    gl::glFlush();
-    presentPending_ = true;
+    if (window_->Vsync()) {
+        window_->Swap();
+    } else {
+        gl::glFlush();
+        presentPending_ = true;
+    }
     stats_.renderMilliseconds = static_cast<float>((Now() - start) * 1000);
 }
 

@@ -87,6 +87,7 @@ void Window::SetFullscreen(bool on) {
 
 void Window::SetVsync(bool on) {
     if (!window_) return;
+    vsync_ = on;
     // Adaptive vsync first where the driver has it; plain vsync otherwise.
     if (on) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);

@@ -35,12 +35,14 @@ public:
     bool Fullscreen() const { return fullscreen_; }
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     void SetVsync(bool on);
+    bool Vsync() const { return vsync_; }
     void Swap();
 
     SDL_Window* Handle() const { return window_; }
     void* Context() const { return context_; }
 
 private:
+    bool vsync_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;
