@@ -16,6 +16,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/nav/NavTestGeometry.h"
+#include "tests/nav/NavTestSystem.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ protected:
         o.dataDir = dataDir;
         runtime = std::make_unique<engine::Runtime>(o);
         engine::RegisterNavComponents(runtime->Types());
-        auto system = std::make_unique<engine::NavSystem>(
-            *runtime, [this](engine::Runtime&, std::vector<Vec3>& v, std::vector<int>& i) {
-                v = level.vertices;
-                i = level.indices;
-            });
-        nav = system.get();
-        runtime->AddSystem(std::move(system));
+        nav = navtest::AddLevelNav(*runtime, level);
         level = WideYard();
         runtime->Content().AddScene("Yard", engine::Json::parse(R"({"scene": "Yard", "objects": [
             {"name": "Soldier", "position": [-20, 0, -20],

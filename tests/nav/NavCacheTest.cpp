@@ -18,6 +18,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/nav/NavTestGeometry.h"
+#include "tests/nav/NavTestSystem.h"
 
 namespace {
 
@@ -141,13 +142,7 @@ protected:
         engine::RuntimeOptions o;
         o.dataDir = dataDir;
         runtime = std::make_unique<engine::Runtime>(o);
-        auto system = std::make_unique<engine::NavSystem>(
-            *runtime, [this](engine::Runtime&, std::vector<Vec3>& v, std::vector<int>& i) {
-                v = level.vertices;
-                i = level.indices;
-            });
-        nav = system.get();
-        runtime->AddSystem(std::move(system));
+        nav = navtest::AddLevelNav(*runtime, level);
     }
     void TearDown() override {
         runtime.reset();

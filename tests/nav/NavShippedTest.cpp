@@ -17,6 +17,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/scene/Runtime.h"
 #include "tests/nav/NavTestGeometry.h"
+#include "tests/nav/NavTestSystem.h"
 
 namespace {
 
@@ -96,13 +97,7 @@ protected:
         o.dataDir = root + "/data";
         runtime = std::make_unique<engine::Runtime>(o);
         engine::RegisterNavComponents(runtime->Types());
-        auto system = std::make_unique<engine::NavSystem>(
-            *runtime, [this](engine::Runtime&, std::vector<Vec3>& v, std::vector<int>& i) {
-                v = level.vertices;
-                i = level.indices;
-            });
-        nav = system.get();
-        runtime->AddSystem(std::move(system));
+        nav = navtest::AddLevelNav(*runtime, level);
         runtime->Content().AddScene("Yard 1", engine::Json::parse(R"({"scene": "Yard 1", "objects": [
             {"name": "Soldier", "components": [{"type": "NavAgent"}]}]})"),
                                     "scenes/yard-1.json");
