@@ -27,10 +27,8 @@ public:
     // part's outline within a pixel of the full mesh's. Null (and 0) when no part has segments to spare
     // or the mesh was set from code.
     std::shared_ptr<const MeshData> FarMesh();
-    float FarPixelsPerMetre() {
-        FarMesh();
-        return farPixelsPerMetre_;
-    }
+    // For the far mesh of the last FarMesh() call.
+    float FarPixelsPerMetre() const { return farPixelsPerMetre_; }
     void SetMesh(std::shared_ptr<const MeshData> mesh);
     // Run-time colour change (a hit flash, a chosen camouflage).
     void SetColor(Vec4 color) { material.color = color; }
