@@ -6,10 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/scene/JsonText.h"
 
@@ -274,28 +274,7 @@ std::optional<FlightRecording> LoadRecording(const std::string& path, std::vecto
 }
 
 bool SaveRecording(const FlightRecording& recording, const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << RecordingJson(recording).dump() << "\n";
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, RecordingJson(recording).dump() + "\n", error);
 }
 
 }  // namespace engine::input

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
+
 namespace engine {
 namespace {
 
@@ -89,32 +91,7 @@ bool ReadNavFile(const std::string& path, std::string& saved, std::string& error
 }
 
 bool WriteNavFile(const std::string& path, std::string_view saved, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    const std::string packed = PackNavFile(saved);
-    const std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
-        out.close();
-        if (!out) {
-            error = "could not write " + temp;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, PackNavFile(saved), error);
 }
 
 }  // namespace engine
