@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/render/MeshView.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/ShadowReach.h"
 #include "engine/render/SunLight.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -48,27 +50,6 @@ struct ParticleVertex {
     Vec3 position;
     Vec4 color;
     Vec2 uv;
-};
-
-// Frustum planes from a view-projection matrix, for sphere culling.
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        Mat4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (Vec4& p : planes)
-            p /= glm::length(Vec3(p));
-    }
-    bool Sees(Vec3 c, float r) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
 };
 
 // The mesh's triangles over its distinct positions, each once.
@@ -538,13 +519,15 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
 
     // The sun's view of the shadow map, so meshes neither the camera nor the sun sees are dropped before
     // any work is done for them.
-    Mat4 lightViewProj(1), shadowLookup(1);
+    Mat4 lightView(1), lightViewProj(1), shadowLookup(1);
+    Vec3 lightCentre(0);  // the shadow map's centre in the sun's view
+    const float lightRadius = shadowDistance * 0.5f;
     if (shadows) {
         int size = in.quality.shadowMapSize;
-        float radius = shadowDistance * 0.5f;
+        float radius = lightRadius;
         Vec3 center = camPos + camRot * Vec3(0, 0, radius);
         Quat lightRot = LookRotation(sunDir, std::abs(sunDir.y) > 0.99f ? Forward() : Up());
-        Mat4 lightView = projection::View(Vec3(0), lightRot);
+        lightView = projection::View(Vec3(0), lightRot);
         // Snap the centre to whole texels so shadows do not crawl as the camera moves.
         Vec3 lc = Vec3(lightView * Vec4(center, 1));
         float texel = 2 * radius / static_cast<float>(size - 2);  // the ring of edge texels stays empty
@@ -554,6 +537,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
                                          lc.z - depthRange, lc.z + depthRange);
         lightViewProj = lightProj * lightView;
+        lightCentre = lc;
         // The meshes look the map up in texture space. Casters are drawn inside a one-texel ring that
         // keeps its cleared depth, so a lookup past the map's edge (clamped to it) finds nothing there.
         const float inset = static_cast<float>(size - 2) / static_cast<float>(size);
@@ -571,6 +555,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         shadows ? static_cast<float>(in.quality.shadowMapSize) / shadowDistance : 0.0f;
     std::vector<MeshDraw> draws;
     draws.reserve(views.size());
+    float lowestSeen = std::numeric_limits<float>::max();
     for (MeshView* v : views) {
         std::shared_ptr<const MeshData> mesh = v->Mesh();
         if (!mesh || mesh->indices.empty()) continue;
@@ -597,7 +582,28 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         if (!g || !gs) continue;
         GLuint tex = MaterialTexture(m.texture, in.contentDir);
         draws.push_back({g, gs, model, &m, tex, static_cast<int>(viewMesh->TriangleCount()), inView, inShadow,
-                         tex != 0, depth});
+                         tex != 0, depth, centre, radius});
+        if (inView) {
+            // The lowest point of the bounds in the world, from the box's extent along world y.
+            Vec3 half = mesh->bounds.Size() * 0.5f;
+            float extent = std::abs(model[0][1]) * half.x + std::abs(model[1][1]) * half.y +
+                           std::abs(model[2][1]) * half.z;
+            lowestSeen = std::min(lowestSeen, centre.y - extent);
+        }
+    }
+    // Casters whose shadow cannot reach the view stay out of the shadow map, and meshes no caster's
+    // shadow reaches skip the lookup (it would find them lit).
+    if (shadows) {
+        for (MeshDraw& d : draws)
+            if (d.inShadow && !ShadowReach::ShadowMeetsView(frustum, sunDir, lowestSeen, d.centre, d.radius))
+                d.inShadow = false;
+        // Beyond a caster's outline the lookups read as far as its filter spreads and a texel more.
+        const float texel = shadowDistance / static_cast<float>(in.quality.shadowMapSize);
+        ShadowReach reach(lightView, lightCentre, lightRadius, (softness + 2) * texel);
+        for (const MeshDraw& d : draws)
+            if (d.inShadow) reach.AddCaster(d.centre, d.radius);
+        for (MeshDraw& d : draws)
+            d.receives = d.inView && !d.material->unlit && reach.Receives(d.centre, d.radius);
     }
 
     // ---- batches: the copies of one mesh with one material go in one instanced draw ----
@@ -625,8 +631,8 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             }
             for (const auto& members : groups) {
                 const MeshDraw& f = *members.front();
-                Batch b{f.*meshOf,         f.material,     f.texture, f.textured,
-                        instances_.size(), members.size(), 0,         f.depth};
+                Batch b{f.*meshOf,      f.material, f.texture, f.textured, instances_.size(),
+                        members.size(), 0,          f.depth,   f.receives};
                 for (const MeshDraw* d : members) {
                     instances_.push_back({d->model});
                     b.triangles += d->triangles;
@@ -645,15 +651,22 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         for (const MeshDraw& d : draws)
             if (d.inView && d.material->color.a >= 0.999f) order.push_back(&d);
         group(
-            &MeshDraw::mesh, [](const MeshDraw& a, const MeshDraw& b) { return *a.material == *b.material; },
+            &MeshDraw::mesh,
+            [](const MeshDraw& a, const MeshDraw& b) {
+                return a.receives == b.receives && *a.material == *b.material;
+            },
             opaque);
+        // The meshes that skip the shadow map go first: the software rasteriser takes them in while it
+        // still draws the shadow map, which the first lookup would wait for.
         std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) {
-            return a.textured != b.textured ? b.textured : a.depth < b.depth;
+            if (a.textured != b.textured) return b.textured;
+            if (a.receives != b.receives) return b.receives;
+            return a.depth < b.depth;
         });
         for (const MeshDraw& d : draws) {
             if (!d.inView || d.material->color.a >= 0.999f) continue;
-            seeThrough.push_back(
-                {d.mesh, d.material, d.texture, d.textured, instances_.size(), 1, d.triangles, d.depth});
+            seeThrough.push_back({d.mesh, d.material, d.texture, d.textured, instances_.size(), 1,
+                                  d.triangles, d.depth, d.receives});
             instances_.push_back({d.model});
         }
     }
@@ -724,16 +737,17 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside (left-handed world)
     glCullFace(GL_BACK);
     const ShadowFilter filter = !shadows ? kNoShadows : in.quality.shadowTaps > 1 ? kFourTaps : kOneTap;
-    bool frameSet[2] = {false, false};
-    int current = -1;
-    auto useMesh = [&](bool textured) -> const MeshProgram& {
-        MeshProgram& p = meshPrograms_[filter][textured ? 1 : 0];
-        if (current != (textured ? 1 : 0)) {
+    bool frameSet[kShadowFilters][2] = {};
+    const MeshProgram* current = nullptr;
+    auto useMesh = [&](bool textured, bool receives) -> const MeshProgram& {
+        const ShadowFilter f = receives ? filter : kNoShadows;
+        MeshProgram& p = meshPrograms_[f][textured ? 1 : 0];
+        if (current != &p) {
             p.shader.Use();
-            current = textured ? 1 : 0;
+            current = &p;
         }
-        if (!frameSet[current]) {
-            frameSet[current] = true;
+        if (!frameSet[f][textured ? 1 : 0]) {
+            frameSet[f][textured ? 1 : 0] = true;
             Shader::Set(p.viewProj, viewProj);
             Shader::Set(p.lightViewProj, shadowLookup);
             Shader::Set(p.sunDirection, sunDir);
@@ -749,7 +763,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         return p;
     };
     auto drawBatch = [&](const Batch& b) {
-        const MeshProgram& p = useMesh(b.textured);
+        const MeshProgram& p = useMesh(b.textured, b.receives);
         const Material& m = *b.material;
         Shader::Set(p.color, m.color);
         Shader::Set(p.vertexColors, m.vertexColors ? 1 : 0);
@@ -774,7 +788,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyShader_.Use();
-    current = -1;
+    current = nullptr;
     skyShader_.Set("uInverseViewProj", glm::inverse(viewProj));
     skyShader_.Set("uViewForward", viewForward);
     skyShader_.Set("uTop", atm.skyTopColor);

@@ -72,6 +72,11 @@ private:
         bool inShadow;  // casts a shadow into the shadow map
         bool textured;
         float depth;  // of the bounding sphere's centre along the view direction
+        Vec3 centre;  // of the bounding sphere, in the world
+        float radius;
+        // Some caster may shade it, so its pixels look the shadow map up; a mesh no caster's shadow can
+        // reach is drawn by the program without the lookup, which would find it lit anyway.
+        bool receives = false;
     };
     // What one copy of a mesh brings to an instanced draw (vertex attributes 4 to 7); the vertex program
     // turns normals with the model matrix's cofactors.
@@ -87,6 +92,7 @@ private:
         size_t first, count;
         int triangles;  // of all its copies
         float depth;    // of its nearest copy
+        bool receives;  // looks the shadow map up
     };
 
     GpuMesh* Upload(const std::shared_ptr<const MeshData>& mesh);

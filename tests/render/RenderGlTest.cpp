@@ -379,6 +379,22 @@ TEST_F(GlScene, EachPostEffectShowsOnlyItself) {
     }
 }
 
+// A caster out of sight still throws its shadow into the picture: a 12 m pillar left of the view, whose
+// shadow falls across the ground in view.
+TEST_F(GlScene, AShadowFallsIntoViewFromACasterOutOfSight) {
+    rt->time.timeScale = 0;
+    const Vec3 base(-22, 0, 0);
+    Box("Pillar", base + Vec3(0, 6, 0), {1, 12, 1}, {0.6f, 0.6f, 0.6f, 1});
+    Image img = Shot("pillar");
+    // Along the shadow, 90 % of the way from the foot to the tip (where the pillar's top lands).
+    const Vec3 sunDir = sun->Object().Forward();
+    const Vec3 tip = base + Vec3(0, 12, 0) + sunDir * (12 / -sunDir.y);
+    const Vec3 shadowed = base + (tip - base) * 0.9f;
+    ASSERT_TRUE(camera->WorldToScreen(shadowed).x > 20) << "the shadow should lie inside the picture";
+    EXPECT_LT(Brightness(AtWorld(img, shadowed)) + 40, Brightness(AtWorld(img, shadowed + Vec3(2, 0, 0))))
+        << "the pillar out of sight casts no shadow into view";
+}
+
 // Copies of one mesh with one material go in one instanced draw, in the shadow map and on screen: each copy
 // still shows at its own place, and a copy whose material differs keeps its own colour.
 TEST_F(GlScene, CopiesOfOneMeshShareOneDrawAndEachShowsInItsOwnPlace) {
