@@ -138,12 +138,6 @@ void RenderSystem::SampleInput() {
 void RenderSystem::Render() {
     if (!window_ || !renderer_) return;
     double start = Now();
-    // Without vsync the last frame goes on screen only now: the software rasteriser's threads drew it
-    // while this frame's update ran, instead of the update waiting for them at the end of the last
-    // frame. With vsync the swap waits for the display anyway, and deferring it would show every frame a
-    // refresh later.
-    if (presentPending_) window_->Swap();
-    presentPending_ = false;
     if (lastFrameSeconds_ >= 0)
         stats_.frameMilliseconds = static_cast<float>((start - lastFrameSeconds_) * 1000);
     lastFrameSeconds_ = start;
@@ -155,6 +149,15 @@ void RenderSystem::Render() {
     in.quality = quality_;
     in.time = runtime_.time.time;
     in.contentDir = runtime_.Options().contentDir;
+    // Without vsync the last frame goes on screen only during this one, once this frame's shadow map is
+    // sent: the software rasteriser's threads finish the last frame while this frame's update runs and
+    // its shadow casters are sent, and draw the shadow map while the swap waits, instead of this frame
+    // waiting for the shadow map at its first lookup. With vsync the swap waits for the display anyway,
+    // and deferring it would show every frame a refresh later.
+    in.beforeWindow = [this] {
+        if (presentPending_) window_->Swap();
+        presentPending_ = false;
+    };
     for (const Layer& l : layers_) {
         if (l.screen) in.screenLists.push_back(l.screen(in.screen));
         if (l.world) l.world(in.worldCanvases);

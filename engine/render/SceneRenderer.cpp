@@ -702,6 +702,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    if (in.beforeWindow) in.beforeWindow();
 
     // ---- the picture's effects, which decide where the scene is drawn ----
     float t = static_cast<float>(std::fmod(in.time, 100.0));

@@ -2,6 +2,7 @@
 // particle, post and UI passes. Internal to engine/render; it needs a current GL context.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct FrameInput {
     std::vector<const ui::DrawList*> screenLists;
     std::vector<WorldCanvas> worldCanvases;
     std::string contentDir;
+    // Called once this frame's shadow map is on its way and before anything of it is drawn into the
+    // window (the last frame may still be there, waiting to be shown).
+    std::function<void()> beforeWindow;
 };
 
 class SceneRenderer {
