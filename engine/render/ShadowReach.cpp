@@ -51,10 +51,12 @@ bool ShadowReach::CellRange(Vec3 p, float r, int& x0, int& y0, int& x1, int& y1)
     const float fx0 = (p.x - r - left) / cellSize_, fx1 = (p.x + r - left) / cellSize_;
     const float fy0 = (p.y - r - bottom) / cellSize_, fy1 = (p.y + r - bottom) / cellSize_;
     if (fx1 < 0 || fy1 < 0 || fx0 >= kCells || fy0 >= kCells) return false;
-    x0 = std::max(0, static_cast<int>(std::floor(fx0)));
-    y0 = std::max(0, static_cast<int>(std::floor(fy0)));
-    x1 = std::min(kCells - 1, static_cast<int>(std::floor(fx1)));
-    y1 = std::min(kCells - 1, static_cast<int>(std::floor(fy1)));
+    // Clamped before the conversion, so a mesh of any size stays within int.
+    const float last = static_cast<float>(kCells - 1);
+    x0 = static_cast<int>(std::max(0.0f, std::floor(fx0)));
+    y0 = static_cast<int>(std::max(0.0f, std::floor(fy0)));
+    x1 = static_cast<int>(std::min(last, std::floor(fx1)));
+    y1 = static_cast<int>(std::min(last, std::floor(fy1)));
     return true;
 }
 

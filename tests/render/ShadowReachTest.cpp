@@ -30,6 +30,7 @@ TEST(ShadowReach, AMeshLooksTheMapUpOnlyWhereACasterStandsBetweenItAndTheSun) {
         {"ground below the caster", {{0, 0, 0}, 1}, true},
         {"the caster itself", caster, true},
         {"a large ground reaching under the caster from afar", {{30, 0, 0}, 31}, true},
+        {"bounds far larger than the map", {{0, -1e11f, 0}, 1e12f}, true},
         {"ground well beside the caster", {{10, 0, 0}, 1}, false},
         {"a roof above the caster, nearer the sun", {{0, 10, 0}, 1}, false},
         {"ground off the shadow map", {{80, 0, 0}, 1}, false},
