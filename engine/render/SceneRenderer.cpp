@@ -520,22 +520,22 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     // The sun's view of the shadow map, so meshes neither the camera nor the sun sees are dropped before
     // any work is done for them.
     Mat4 lightView(1), lightViewProj(1), shadowLookup(1);
-    Vec3 lightCentre(0);  // the shadow map's centre in the sun's view
+    Vec3 lightCentre(0);   // the shadow map's centre in the sun's view
+    float lightTexel = 0;  // metres a shadow-map texel covers
     const float lightRadius = shadowDistance * 0.5f;
     if (shadows) {
         int size = in.quality.shadowMapSize;
-        float radius = lightRadius;
-        Vec3 center = camPos + camRot * Vec3(0, 0, radius);
+        Vec3 center = camPos + camRot * Vec3(0, 0, lightRadius);
         Quat lightRot = LookRotation(sunDir, std::abs(sunDir.y) > 0.99f ? Forward() : Up());
         lightView = projection::View(Vec3(0), lightRot);
         // Snap the centre to whole texels so shadows do not crawl as the camera moves.
         Vec3 lc = Vec3(lightView * Vec4(center, 1));
-        float texel = 2 * radius / static_cast<float>(size - 2);  // the ring of edge texels stays empty
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
+        lightTexel = 2 * lightRadius / static_cast<float>(size - 2);  // the ring of edge texels stays empty
+        lc.x = std::floor(lc.x / lightTexel) * lightTexel;
+        lc.y = std::floor(lc.y / lightTexel) * lightTexel;
         float depthRange = 600;
-        Mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
-                                         lc.z - depthRange, lc.z + depthRange);
+        Mat4 lightProj = glm::orthoLH_NO(lc.x - lightRadius, lc.x + lightRadius, lc.y - lightRadius,
+                                         lc.y + lightRadius, lc.z - depthRange, lc.z + depthRange);
         lightViewProj = lightProj * lightView;
         lightCentre = lc;
         // The meshes look the map up in texture space. Casters are drawn inside a one-texel ring that
@@ -598,8 +598,7 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
             if (d.inShadow && !ShadowReach::ShadowMeetsView(frustum, sunDir, lowestSeen, d.centre, d.radius))
                 d.inShadow = false;
         // Beyond a caster's outline the lookups read as far as its filter spreads and a texel more.
-        const float texel = shadowDistance / static_cast<float>(in.quality.shadowMapSize);
-        ShadowReach reach(lightView, lightCentre, lightRadius, (softness + 2) * texel);
+        ShadowReach reach(lightView, lightCentre, lightRadius, (softness + 2) * lightTexel);
         for (const MeshDraw& d : draws)
             if (d.inShadow) reach.AddCaster(d.centre, d.radius);
         for (MeshDraw& d : draws)
