@@ -781,8 +781,24 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    for (const Batch& b : opaque)
-        drawBatch(b);
+    // The rasteriser's threads start on draws only once they are sent. The first shadowed mesh waits
+    // for the shadow map, and what follows it would reach them only at the frame's end, after this
+    // thread has set all of it up: they would sit idle meanwhile. Sending the first half of it as soon
+    // as it is set up lets them draw that half while the second is set up. Once: sending in thirds or
+    // quarters measured no faster, and sending every few thousand triangles slower.
+    size_t tailFrom = 0;
+    while (tailFrom < opaque.size() && !opaque[tailFrom].receives)
+        ++tailFrom;
+    if (tailFrom == opaque.size()) tailFrom = 0;
+    int tail = 0, sent = 0;
+    for (size_t i = tailFrom; i < opaque.size(); ++i)
+        tail += opaque[i].triangles;
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        drawBatch(opaque[i]);
+        if (i < tailFrom || sent * 2 >= tail) continue;
+        sent += opaque[i].triangles;
+        if (sent * 2 >= tail && i + 1 < opaque.size()) glFlush();
+    }
     // The sky after the opaque meshes, on the far plane: it shades only the pixels they left.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
