@@ -781,11 +781,12 @@ void SceneRenderer::Draw(const FrameInput& in, FrameStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    // The rasteriser's threads start on draws only once they are sent. The first shadowed mesh waits
-    // for the shadow map, and what follows it would reach them only at the frame's end, after this
-    // thread has set all of it up: they would sit idle meanwhile. Sending the first half of it as soon
-    // as it is set up lets them draw that half while the second is set up. Once: sending in thirds or
-    // quarters measured no faster, and sending every few thousand triangles slower.
+    // The software rasteriser's threads start on draws only once they are sent. The first shadowed
+    // mesh waits for the shadow map, and what follows it (every mesh, in a frame without shadows) would
+    // reach them only at the frame's end, after this thread has set all of it up: they would sit idle
+    // meanwhile. Sending the first half of it as soon as it is set up lets them draw that half while
+    // the second is set up. Once: sending in thirds or quarters measured no faster, and sending every
+    // few thousand triangles slower.
     size_t tailFrom = 0;
     while (tailFrom < opaque.size() && !opaque[tailFrom].receives)
         ++tailFrom;
